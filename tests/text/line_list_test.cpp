@@ -1,0 +1,90 @@
+#include "text/line_list.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "text/error.h"
+
+namespace quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/quillmark-test-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path path() const { return path_; }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const fs::path file = path_ / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file.string();
+    }
+
+private:
+    fs::path path_;
+};
+
+TEST(SplitLines, LineBreakRules) {
+    const struct {
+        std::string text;
+        LineList lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\r", {"a", ""}},
+        {"\r\n", {""}},
+        {"\n\n", {"", ""}},
+        {std::string("ab\0cd\ne", 7), {"ab"}},
+        {std::string("\0abc", 4), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+}
+
+TEST(JoinLines, EveryLineEndsInCrLf) {
+    EXPECT_EQ(JoinLines({}), "");
+    EXPECT_EQ(JoinLines({""}), "\r\n");
+    EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+}
+
+TEST(LoadLineList, ReadsTheFileBytesAsTheyAre) {
+    TempDir dir;
+    EXPECT_EQ(LoadLineList(dir.Write("a.txt", "one\r\n\xCF\xF0\xE8\r\nthree")),
+              (LineList{"one", "\xCF\xF0\xE8", "three"}));
+    EXPECT_EQ(LoadLineList(dir.Write("empty.txt", "")), LineList{});
+    // A UTF-16 file shows what stands before its first zero byte.
+    EXPECT_EQ(LoadLineList(dir.Write("u16.txt", std::string("\xFF\xFEh\0i\0", 6))),
+              LineList{"\xFF\xFEh"});
+}
+
+TEST(LoadLineList, WhatCannotBeReadIsReportedByName) {
+    TempDir dir;
+    const std::string missing = (dir.path() / "missing.txt").string();
+    const std::string folder = dir.path().string();
+    const std::string fifo = (dir.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string underFile = dir.Write("plain", "x") + "/inside.txt";
+    for (const std::string& name : {missing, folder, fifo, underFile}) {
+        try {
+            LoadLineList(name);
+            ADD_FAILURE() << "loaded " << name;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + name);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillmark

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+// The one error type of the engine. Its message is UTF-8 and is shown to the
+// user as it stands (after DisplayMessage), so it carries the exact wording.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The message as the error display shows it: a full stop is appended when the
+// message is not empty and its last character sorts after '.' in windows-1251.
+std::string DisplayMessage(std::string_view message);
+
+}  // namespace quillmark

@@ -1,0 +1,96 @@
+#include "text/line_list.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/error.h"
+
+namespace quillmark {
+namespace {
+
+[[noreturn]] void CannotOpen(const std::string& fileName) {
+    throw Error("Cannot open file " + fileName);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& fileName) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; we refuse it below anyway.
+    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) CannotOpen(fileName);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) CannotOpen(fileName);
+
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // The file may have grown since fstat; keep reading until the end.
+            bytes.resize(bytes.size() + 65536);
+        }
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            CannotOpen(fileName);
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+void ForEachLine(std::string_view text, const std::function<void(std::string_view)>& line) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    if (nul != nullptr) text = text.substr(0, static_cast<const char*>(nul) - text.data());
+    std::size_t start = 0;
+    const std::size_t size = text.size();
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
+        line(text.substr(start, end - start));
+        if (end < size && text[end] == '\r' && end + 1 < size && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+}
+
+LineList SplitLines(std::string_view text) {
+    LineList lines;
+    ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+LineList LoadLineList(const std::string& fileName) { return SplitLines(ReadFileBytes(fileName)); }
+
+Text JoinLines(const LineList& lines) {
+    std::size_t size = 0;
+    for (const Text& line : lines) size += line.size() + 2;
+    Text text;
+    text.reserve(size);
+    for (const Text& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace quillmark
