@@ -20,8 +20,30 @@ namespace {
 
 constexpr std::string_view kStandardInput = "-";
 
+// The bytes left in a seekable stream (standard input redirected from a
+// file), or 0 when it cannot tell.
+std::size_t RemainingSize(std::istream& in) {
+    const std::istream::pos_type start = in.tellg();
+    if (start == std::istream::pos_type(-1)) {
+        in.clear();
+        return 0;
+    }
+    std::size_t remaining = 0;
+    if (in.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = in.tellg();
+        if (end != std::istream::pos_type(-1) && end > start) {
+            remaining = static_cast<std::size_t>(end - start);
+        }
+    }
+    in.clear();
+    in.seekg(start);
+    return remaining;
+}
+
 std::string ReadStream(std::istream& in) {
     std::string bytes;
+    // Knowing the size spares the regrowing that would hold a large text twice.
+    bytes.reserve(RemainingSize(in) + 1);
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
@@ -30,16 +52,20 @@ std::string ReadStream(std::istream& in) {
     return bytes;
 }
 
-void RequireSingleByteText(std::string_view bytes, const std::string& name) {
-    const bool utf16Mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-    if (!utf16Mark && std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) return;
+// What the window would load silently but a script must hear about: nothing
+// at all, or bytes that are no windows-1251 text.
+void RequireText(std::string_view bytes, const std::string& name) {
     const std::string source = name == kStandardInput ? "Standard input" : "File " + name;
-    throw Error(source + " holds binary data or a 16-bit encoding, not windows-1251 text");
+    if (bytes.empty()) throw Error(source + " is empty");
+    const bool utf16Mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    if (utf16Mark || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+        throw Error(source + " holds binary data or a 16-bit encoding, not windows-1251 text");
+    }
 }
 
 // An HTML page imported as the window imports it, after the same check as any input.
 LineList ImportHtmlPage(const std::string& fileName) {
-    RequireSingleByteText(ReadFileBytes(fileName), fileName);
+    RequireText(ReadFileBytes(fileName), fileName);
     return ImportTextFile(fileName);
 }
 
@@ -94,7 +120,7 @@ Text PageArgument(std::string_view utf8) {
 
 std::string ReadInput(const std::string& name, std::istream& in) {
     std::string bytes = name == kStandardInput ? ReadStream(in) : ReadFileBytes(name);
-    RequireSingleByteText(bytes, name);
+    RequireText(bytes, name);
     return bytes;
 }
 
