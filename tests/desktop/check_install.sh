@@ -22,7 +22,9 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 app_id=org.quillmark.Quillmark
 desktop=$share/applications/$app_id.desktop
 metainfo=$share/metainfo/$app_id.metainfo.xml
-for file in "$desktop" "$metainfo" "$share/man/man1/quillmark-cli.1.gz"; do
+for file in "$desktop" "$metainfo" "$share/man/man1/quillmark-cli.1.gz" \
+    "$share/quillmark/examples/garden.txt" "$share/quillmark/examples/beekeeping.html" \
+    "$share/quillmark/examples/keywords.txt"; do
     [ -f "$file" ] || fail "not installed: ${file#"$root"/}"
 done
 
