@@ -1,7 +1,6 @@
 #include "analysis/word_analysis.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "analysis/ranking.h"
 #include "analysis/word_counter.h"
@@ -34,13 +33,68 @@ std::vector<Text> SplitIntoWords(std::string_view line) {
 
 namespace {
 
-// Case-sensitive sort keys of the sorted word list, one per run.
-std::vector<std::string> SortKeys(const std::vector<WordRun>& words) {
-    const Collator& collator = CaseSensitiveCollator();
-    std::vector<std::string> keys;
-    keys.reserve(words.size());
-    for (const WordRun& run : words) keys.push_back(collator.SortKey(run.word));
-    return keys;
+// The case-sensitive sort keys of many words, in one buffer.
+class SortKeys {
+public:
+    explicit SortKeys(const std::vector<WordRun>& words) {
+        const Collator& collator = CaseSensitiveCollator();
+        spans_.reserve(words.size());
+        for (const WordRun& run : words) {
+            const std::size_t start = bytes_.size();
+            collator.AppendSortKey(run.word, bytes_);
+            spans_.push_back({start, bytes_.size() - start});
+        }
+    }
+
+    std::size_t size() const { return spans_.size(); }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(bytes_).substr(spans_[i].offset, spans_[i].length);
+    }
+
+    // Puts the keys in the order given by original positions.
+    void Reorder(const std::vector<std::size_t>& order) {
+        std::vector<Span> reordered;
+        reordered.reserve(order.size());
+        for (const std::size_t i : order) reordered.push_back(spans_[i]);
+        spans_ = std::move(reordered);
+    }
+
+private:
+    struct Span {
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::string bytes_;
+    std::vector<Span> spans_;
+};
+
+// The first eight bytes of a key as a number that orders as the bytes do. Keys
+// hold no zero byte, so zero padding keeps a shorter key first.
+std::uint64_t KeyPrefix(std::string_view key) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    }
+    return prefix;
+}
+
+// Moves each element to its place in `order` (the original position of what
+// comes first, second, ...) by following cycles, without a second copy.
+void ApplyOrder(std::vector<WordRun>& words, const std::vector<std::size_t>& order) {
+    std::vector<bool> placed(words.size(), false);
+    for (std::size_t first = 0; first < words.size(); ++first) {
+        if (placed[first]) continue;
+        WordRun held = std::move(words[first]);
+        std::size_t at = first;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = order[at];
+            if (from == first) break;
+            words[at] = std::move(words[from]);
+            at = from;
+        }
+        words[at] = std::move(held);
+    }
 }
 
 // Sorts the runs and returns their case-sensitive sort keys in the new order.
@@ -48,31 +102,33 @@ std::vector<std::string> SortKeys(const std::vector<WordRun>& words) {
 // then by case, so one sort gives the case-insensitive order that the counting
 // needs, with a fixed order among words that differ only in case (and bytes
 // last, for words that the collation cannot tell apart at all).
-std::vector<std::string> SortRuns(std::vector<WordRun>& words) {
-    std::vector<std::string> keys = SortKeys(words);
-    std::vector<std::size_t> order(words.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : words[a].word < words[b].word;
+SortKeys SortRuns(std::vector<WordRun>& words) {
+    SortKeys keys(words);
+    // Most comparisons are settled by the first eight key bytes, kept beside
+    // the index so that sorting rarely reads the keys themselves.
+    struct Item {
+        std::uint64_t prefix;
+        std::size_t index;
+    };
+    std::vector<Item> items(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) items[i] = {KeyPrefix(keys[i]), i};
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int byKey = keys[a.index].compare(keys[b.index]);
+        return byKey != 0 ? byKey < 0 : words[a.index].word < words[b.index].word;
     });
-    std::vector<WordRun> sortedWords;
-    std::vector<std::string> sortedKeys;
-    sortedWords.reserve(words.size());
-    sortedKeys.reserve(words.size());
-    for (const std::size_t i : order) {
-        sortedWords.push_back(std::move(words[i]));
-        sortedKeys.push_back(std::move(keys[i]));
-    }
-    words = std::move(sortedWords);
-    return sortedKeys;
+    std::vector<std::size_t> order(words.size());
+    for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
+    items = {};
+    ApplyOrder(words, order);
+    keys.Reorder(order);
+    return keys;
 }
 
 // The counting rule applied word by word to the expanded list, done a run at
 // a time: the copies inside a run all see an equal next word, the last copy
 // compares with the first word of the next run.
-void CountRunsWithKeys(AnalysisState& state, std::int32_t minWordLength,
-                       const std::vector<std::string>& keys) {
+void CountRunsWithKeys(AnalysisState& state, std::int32_t minWordLength, const SortKeys& keys) {
     const std::vector<WordRun>& words = state.WordList;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const WordRun& run = words[i];
@@ -92,7 +148,7 @@ std::vector<ResultRow> Analyse(std::vector<WordRun> words, std::int32_t minWordL
                                std::int32_t minRepeats, AnalysisState& state,
                                const ProgressCallback& progress) {
     state.WordList = std::move(words);
-    const std::vector<std::string> keys = SortRuns(state.WordList);
+    const SortKeys keys = SortRuns(state.WordList);
     CountRunsWithKeys(state, minWordLength, keys);
     RankByCount(state.FrequencyList, progress);
     return SelectResults(state, minRepeats);
@@ -151,6 +207,14 @@ std::vector<ResultRow> FindFrequentWordsInText(std::string_view text, std::int32
     WordCounter counter;
     counter.AddText(text);
     return Analyse(counter.TakeWords(), minWordLength, minRepeats, state, progress);
+}
+
+std::vector<ResultRow> FindFrequentCountedWords(std::vector<WordRun> words,
+                                                std::int32_t minWordLength, std::int32_t minRepeats,
+                                                AnalysisState& state,
+                                                const ProgressCallback& progress) {
+    Reset(state);
+    return Analyse(std::move(words), minWordLength, minRepeats, state, progress);
 }
 
 }  // namespace quillmark

@@ -65,6 +65,13 @@ std::vector<ResultRow> FindFrequentWordsInText(std::string_view text, std::int32
                                                std::int32_t minRepeats, AnalysisState& state,
                                                const ProgressCallback& progress = {});
 
+// The same over words counted beforehand (WordCounter::TakeWords), for a text
+// that is read in parts.
+std::vector<ResultRow> FindFrequentCountedWords(std::vector<WordRun> words,
+                                                std::int32_t minWordLength, std::int32_t minRepeats,
+                                                AnalysisState& state,
+                                                const ProgressCallback& progress = {});
+
 // The steps, for tests and benchmarks. CountRuns appends to state.FrequencyList
 // from the sorted state.WordList; RankByCount reorders entries exactly as the
 // exchange double loop over them does; SelectResults picks the rows.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/page_allocator.h"
 #include "analysis/word_analysis.h"
 
 namespace quillmark {
@@ -19,25 +21,68 @@ public:
     void AddLine(std::string_view line);
     // The words of every line of a text by the line list rules.
     void AddText(std::string_view text);
+    // The same for a text that arrives in parts of any size (a large file read
+    // piece by piece): the parts, then EndText, count as AddText over the
+    // parts joined. The parts need not outlive the call.
+    void AddTextPart(std::string_view part);
+    void EndText();
 
     // The distinct words with their multiplicities, in no particular order.
     std::vector<WordRun> TakeWords();
 
 private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::size_t offset = 0;
+    // A slot fits in half a cache line and holds a word of up to 16 bytes, the
+    // common case, by itself; only longer words are kept in the arena. So a
+    // word is found with one read from memory.
+    struct alignas(32) Slot {
+        std::uint64_t head = 0;  // the first eight bytes, zero-padded
+        std::uint64_t rest = 0;  // the next eight bytes, zero-padded, or the arena offset
+        std::uint32_t tag = 0;   // the high half of the word's hash
         std::uint32_t length = 0;
         std::int64_t count = 0;  // 0: the slot is free
     };
+    static constexpr std::size_t kInlineLength = 16;
 
-    void Add(std::string_view word);
+    // A word waiting in the batch, found but not yet counted.
+    struct Pending {
+        const char* data;  // null: the word is in scratch_ at `offset`
+        std::size_t offset;
+        std::size_t length;
+        std::uint64_t hash;
+        std::uint64_t head;
+        std::uint64_t rest;  // bytes 8..15 as in a slot
+    };
+
+    struct Piece {
+        std::string_view bytes;
+        bool hasDelimiters = false;
+    };
+
+    template <bool kTextRules>
+    Piece Scan(std::string_view text);
+    // `limit`: the end of the memory that `piece` lies in, when it may be read
+    // past the piece's end.
+    void Queue(std::string_view piece, bool hasDelimiters, const char* limit = nullptr);
+    void Flush();
+    void Count(const Pending& word, const char* data);
+    Text WordOf(const Slot& slot) const;
     void Grow();
 
-    std::vector<Slot> slots_;
+    using SlotTable = std::vector<Slot, TableAllocator<Slot>>;
+    SlotTable slots_;
     std::size_t used_ = 0;
-    std::string arena_;  // the bytes of every distinct word, one after another
-    std::string word_;   // the word being cleaned
+    std::string arena_;  // the bytes of every distinct word too long for a slot
+
+    // Words are counted in batches: the slots of a whole batch are requested
+    // from memory before the first is needed, so that the cache misses of a
+    // large table overlap instead of following one another.
+    static constexpr std::size_t kBatchSize = 16;
+    std::array<Pending, kBatchSize> batch_{};
+    std::size_t batchSize_ = 0;
+    std::string scratch_;  // cleaned words of the batch that held delimiters
+
+    std::string carry_;       // a piece of a text that a part left unfinished
+    bool textEnded_ = false;  // a NUL ended the text that arrives in parts
 };
 
 }  // namespace quillmark

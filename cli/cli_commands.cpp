@@ -3,11 +3,13 @@
 #include <quillmark/config.h>
 
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <ostream>
 
 #include "analysis/strip_tags.h"
 #include "analysis/word_analysis.h"
+#include "analysis/word_counter.h"
 #include "cli/output_file.h"
 #include "page/page_builder.h"
 #include "text/codepage.h"
@@ -53,14 +55,58 @@ std::string ReadStream(std::istream& in) {
 }
 
 // What the window would load silently but a script must hear about: nothing
-// at all, or bytes that are no windows-1251 text.
-void RequireText(std::string_view bytes, const std::string& name) {
-    const std::string source = name == kStandardInput ? "Standard input" : "File " + name;
-    if (bytes.empty()) throw Error(source + " is empty");
-    const bool utf16Mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-    if (utf16Mark || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
-        throw Error(source + " holds binary data or a 16-bit encoding, not windows-1251 text");
+// at all, or bytes that are no windows-1251 text. The bytes may come in parts.
+class TextCheck {
+public:
+    explicit TextCheck(const std::string& name)
+        : source_(name == kStandardInput ? "Standard input" : "File " + name) {}
+
+    void Part(std::string_view part) {
+        if (start_.size() < 2) {
+            start_.append(part.substr(0, 2 - start_.size()));
+            if (start_ == "\xFF\xFE" || start_ == "\xFE\xFF") NotText();
+        }
+        if (std::memchr(part.data(), '\0', part.size()) != nullptr) NotText();
     }
+    void End() const {
+        if (start_.empty()) throw Error(source_ + " is empty");
+    }
+
+private:
+    [[noreturn]] void NotText() const {
+        throw Error(source_ + " holds binary data or a 16-bit encoding, not windows-1251 text");
+    }
+
+    std::string source_;
+    std::string start_;  // the first two bytes
+};
+
+void RequireText(std::string_view bytes, const std::string& name) {
+    TextCheck check(name);
+    check.Part(bytes);
+    check.End();
+}
+
+// Hands over the bytes of a named input ("-": standard input) in parts, after
+// the same checks as ReadInput, so that a large text is never held whole.
+void ReadInputInParts(const std::string& name, std::istream& in,
+                      const std::function<void(std::string_view)>& part) {
+    TextCheck check(name);
+    const auto checkedPart = [&](std::string_view bytes) {
+        check.Part(bytes);
+        part(bytes);
+    };
+    if (name == kStandardInput) {
+        std::string buffer(std::size_t{1} << 20, '\0');
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            checkedPart(std::string_view(buffer).substr(0, static_cast<std::size_t>(in.gcount())));
+        }
+        if (in.bad()) throw Error("Cannot read standard input");
+    } else {
+        ReadFileInParts(name, checkedPart);
+    }
+    check.End();
 }
 
 // An HTML page imported as the window imports it, after the same check as any input.
@@ -133,9 +179,12 @@ void RunWords(const CliCall& call, std::istream& in, std::ostream& out) {
         const LineList lines = ImportHtmlPage(call.file);
         rows = FindFrequentWords(lines, minWordLength, minRepeats, state);
     } else {
-        // The text is analysed where it lies: a large file is never copied into lines.
-        const std::string bytes = ReadInput(call.file, in);
-        rows = FindFrequentWordsInText(bytes, minWordLength, minRepeats, state);
+        // The text is counted as it is read: a large file is never held whole.
+        WordCounter counter;
+        ReadInputInParts(call.file, in,
+                         [&counter](std::string_view part) { counter.AddTextPart(part); });
+        counter.EndText();
+        rows = FindFrequentCountedWords(counter.TakeWords(), minWordLength, minRepeats, state);
     }
     BufferedWriter writer(out);
     for (const ResultRow& row : rows) {

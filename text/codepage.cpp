@@ -73,13 +73,17 @@ char Cp1251FromUnit(char16_t unit) {
 }
 
 std::u16string Cp1251ToUtf16(std::string_view text) {
-    const Tables& tables = GetTables();
     std::u16string out;
     out.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out[i] = tables.toUnit[static_cast<unsigned char>(text[i])];
-    }
+    Cp1251ToUnits(text, out.data());
     return out;
+}
+
+void Cp1251ToUnits(std::string_view text, char16_t* units) {
+    const Tables& tables = GetTables();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        units[i] = tables.toUnit[static_cast<unsigned char>(text[i])];
+    }
 }
 
 Text Utf16ToCp1251(std::u16string_view text) {

@@ -12,6 +12,8 @@ namespace quillmark {
 // byte the table leaves unassigned, 0x98, maps to U+0098). A character that
 // windows-1251 cannot hold becomes '?': nothing is dropped.
 std::u16string Cp1251ToUtf16(std::string_view text);
+// The same into `units`, which has room for text.size() code units.
+void Cp1251ToUnits(std::string_view text, char16_t* units);
 Text Utf16ToCp1251(std::u16string_view text);
 std::string Cp1251ToUtf8(std::string_view text);
 Text Utf8ToCp1251(std::string_view utf8);

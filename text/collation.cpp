@@ -5,6 +5,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
+#include <iterator>
 #include <stdexcept>
 
 #include "text/codepage.h"
@@ -44,30 +45,45 @@ Collator& Collator::operator=(Collator&&) noexcept = default;
 int Collator::Compare(std::string_view a, std::string_view b) const {
     const std::u16string ua = Cp1251ToUtf16(a);
     const std::u16string ub = Cp1251ToUtf16(b);
-    const UCollationResult result =
-        ucol_strcoll(impl_->collator, reinterpret_cast<const UChar*>(ua.data()),
-                     static_cast<int32_t>(ua.size()), reinterpret_cast<const UChar*>(ub.data()),
-                     static_cast<int32_t>(ub.size()));
+    const UCollationResult result = ucol_strcoll(
+        impl_->collator, reinterpret_cast<const UChar*>(ua.data()), static_cast<int32_t>(ua.size()),
+        reinterpret_cast<const UChar*>(ub.data()), static_cast<int32_t>(ub.size()));
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
 std::string Collator::SortKey(std::string_view text) const {
-    const std::u16string unicode = Cp1251ToUtf16(text);
-    const auto* source = reinterpret_cast<const UChar*>(unicode.data());
-    const auto length = static_cast<int32_t>(unicode.size());
-    std::string key(unicode.size() * 4 + 16, '\0');
-    int32_t needed = ucol_getSortKey(impl_->collator, source, length,
-                                     reinterpret_cast<uint8_t*>(key.data()),
-                                     static_cast<int32_t>(key.size()));
-    if (needed > static_cast<int32_t>(key.size())) {
-        key.resize(static_cast<std::size_t>(needed));
-        needed = ucol_getSortKey(impl_->collator, source, length,
-                                 reinterpret_cast<uint8_t*>(key.data()),
-                                 static_cast<int32_t>(key.size()));
+    std::string key;
+    AppendSortKey(text, key);
+    return key;
+}
+
+void Collator::AppendSortKey(std::string_view text, std::string& keys) const {
+    // Words are short: convert on the stack, without an allocation, when they fit.
+    char16_t shortUnits[64];
+    std::u16string longUnits;
+    const char16_t* units = shortUnits;
+    if (text.size() <= std::size(shortUnits)) {
+        Cp1251ToUnits(text, shortUnits);
+    } else {
+        longUnits = Cp1251ToUtf16(text);
+        units = longUnits.data();
+    }
+    const auto* source = reinterpret_cast<const UChar*>(units);
+    const auto length = static_cast<int32_t>(text.size());
+    const std::size_t start = keys.size();
+    keys.resize(start + text.size() * 4 + 16);
+    const auto fill = [&] {
+        return ucol_getSortKey(impl_->collator, source, length,
+                               reinterpret_cast<uint8_t*>(keys.data() + start),
+                               static_cast<int32_t>(keys.size() - start));
+    };
+    int32_t needed = fill();
+    if (needed > static_cast<int32_t>(keys.size() - start)) {
+        keys.resize(start + static_cast<std::size_t>(needed));
+        needed = fill();
     }
     // The key ends in a NUL terminator that we do not need.
-    key.resize(needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0);
-    return key;
+    keys.resize(start + (needed > 0 ? static_cast<std::size_t>(needed) - 1 : 0));
 }
 
 const Collator& CaseSensitiveCollator() {

@@ -32,6 +32,9 @@ public:
 
     // Bytes whose plain comparison orders texts as Compare does.
     std::string SortKey(std::string_view text) const;
+    // Appends the sort key of `text` to `keys`: many keys in one buffer cost
+    // one allocation instead of one each.
+    void AppendSortKey(std::string_view text, std::string& keys) const;
 
 private:
     struct Impl;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "text/error.h"
 
@@ -22,6 +23,7 @@ public:
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
@@ -30,19 +32,27 @@ private:
     int fd_;
 };
 
-}  // namespace
-
-std::string ReadFileBytes(const std::string& fileName) {
+// Opens a regular file for reading and tells its size.
+FileDescriptor OpenRegularFile(const std::string& fileName, std::size_t& size) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; we refuse it below anyway.
     FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) CannotOpen(fileName);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) CannotOpen(fileName);
+    size = static_cast<std::size_t>(info.st_size);
+    return file;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& fileName) {
+    std::size_t size = 0;
+    const FileDescriptor file = OpenRegularFile(fileName, size);
 
     // One byte to spare, so that the read which finds the end needs no growth:
     // growing would reallocate and briefly hold the file twice.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    bytes.resize(size + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -59,6 +69,29 @@ std::string ReadFileBytes(const std::string& fileName) {
     }
     bytes.resize(filled);
     return bytes;
+}
+
+void ReadFileInParts(const std::string& fileName, const std::function<void(std::string_view)>& part,
+                     std::size_t partSize) {
+    std::size_t size = 0;
+    const FileDescriptor file = OpenRegularFile(fileName, size);
+    std::string buffer(partSize, '\0');
+    for (bool atEnd = false; !atEnd;) {
+        std::size_t filled = 0;
+        while (filled < buffer.size()) {
+            const ssize_t got = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                CannotOpen(fileName);
+            }
+            if (got == 0) {
+                atEnd = true;
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        if (filled > 0) part(std::string_view(buffer).substr(0, filled));
+    }
 }
 
 void ForEachLine(std::string_view text, const std::function<void(std::string_view)>& line) {

@@ -13,6 +13,11 @@ namespace quillmark {
 // Error("Cannot open file <name>").
 std::string ReadFileBytes(const std::string& fileName);
 
+// Reads a file as ReadFileBytes does, but hands its bytes over in parts of
+// `partSize` (the last one shorter), so that a large file is never held whole.
+void ReadFileInParts(const std::string& fileName, const std::function<void(std::string_view)>& part,
+                     std::size_t partSize = std::size_t{1} << 20);
+
 // Calls `line` for each line of a text by the line list rules: the text ends at
 // its first NUL byte; lines break at CR LF, a lone CR and a lone LF; a break at
 // the very end adds no empty line; an empty text has no lines.

@@ -83,7 +83,37 @@ TEST(LoadLineList, WhatCannotBeReadIsReportedByName) {
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + name);
         }
+        try {
+            ReadFileInParts(name, [](std::string_view) { ADD_FAILURE() << "a part arrived"; });
+            ADD_FAILURE() << "read " << name;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + name);
+        }
     }
+}
+
+TEST(ReadFileInParts, GivesEveryByteInFullPartsButTheLast) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7);  // NUL bytes included
+    const std::string name = dir.Write("parts.bin", bytes);
+    for (const std::size_t partSize :
+         {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{4096}}) {
+        std::vector<std::string> parts;
+        ReadFileInParts(
+            name, [&parts](std::string_view part) { parts.emplace_back(part); }, partSize);
+        std::string joined;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i + 1 < parts.size()) {
+                EXPECT_EQ(parts[i].size(), partSize);
+            }
+            joined += parts[i];
+        }
+        EXPECT_EQ(joined, bytes) << "parts of " << partSize;
+    }
+    int calls = 0;
+    ReadFileInParts(dir.Write("empty.txt", ""), [&calls](std::string_view) { ++calls; });
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
