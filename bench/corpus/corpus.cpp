@@ -194,7 +194,8 @@ private:
 
     void Flush() {
         const std::uint64_t room = options_.size - flushed_;
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(room, buffer_.size()));
+        const std::size_t take =
+            static_cast<std::size_t>(std::min<std::uint64_t>(room, buffer_.size()));
         if (take > 0) sink_(std::string_view(buffer_).substr(0, take));
         flushed_ += take;
         buffer_.clear();
@@ -382,9 +383,9 @@ private:
     }
 
     void HtmlScript() {
-        for (std::string_view line : {"<script type=\"text/javascript\">", "<!--",
-                                      "for (var i = 0; i < 10; i++) { if (a > b) x(i); }",
-                                      "// -->", "</script>"}) {
+        for (std::string_view line :
+             {"<script type=\"text/javascript\">", "<!--",
+              "for (var i = 0; i < 10; i++) { if (a > b) x(i); }", "// -->", "</script>"}) {
             Put(line);
             NewLine();
         }
