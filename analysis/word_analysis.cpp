@@ -1,6 +1,8 @@
 #include "analysis/word_analysis.h"
 
 #include <algorithm>
+#include <compare>
+#include <cstring>
 
 #include "analysis/ranking.h"
 #include "analysis/word_counter.h"
@@ -39,6 +41,7 @@ public:
     explicit SortKeys(const std::vector<WordRun>& words) {
         const Collator& collator = CaseSensitiveCollator();
         spans_.reserve(words.size());
+        bytes_.reserve(words.size() * 24);
         for (const WordRun& run : words) {
             const std::size_t start = bytes_.size();
             collator.AppendSortKey(run.word, bytes_);
@@ -68,15 +71,20 @@ private:
     std::vector<Span> spans_;
 };
 
-// The first eight bytes of a key as a number that orders as the bytes do. Keys
-// hold no zero byte, so zero padding keeps a shorter key first.
-std::uint64_t KeyPrefix(std::string_view key) {
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+// Sixteen bytes of a key as two numbers that order as the bytes do. Keys hold
+// no zero byte, so zero padding keeps a shorter key first.
+struct KeyPrefix {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    explicit KeyPrefix(std::string_view key) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, key.data(), std::min(key.size(), sizeof bytes));
+        for (int i = 0; i < 8; ++i) high = (high << 8) | bytes[i];
+        for (int i = 8; i < 16; ++i) low = (low << 8) | bytes[i];
     }
-    return prefix;
-}
+    auto operator<=>(const KeyPrefix&) const = default;
+};
 
 // Moves each element to its place in `order` (the original position of what
 // comes first, second, ...) by following cycles, without a second copy.
@@ -104,14 +112,15 @@ void ApplyOrder(std::vector<WordRun>& words, const std::vector<std::size_t>& ord
 // last, for words that the collation cannot tell apart at all).
 SortKeys SortRuns(std::vector<WordRun>& words) {
     SortKeys keys(words);
-    // Most comparisons are settled by the first eight key bytes, kept beside
+    // Most comparisons are settled by the first sixteen key bytes, kept beside
     // the index so that sorting rarely reads the keys themselves.
     struct Item {
-        std::uint64_t prefix;
+        KeyPrefix prefix;
         std::size_t index;
     };
-    std::vector<Item> items(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) items[i] = {KeyPrefix(keys[i]), i};
+    std::vector<Item> items;
+    items.reserve(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) items.push_back({KeyPrefix(keys[i]), i});
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         const int byKey = keys[a.index].compare(keys[b.index]);
@@ -130,6 +139,7 @@ SortKeys SortRuns(std::vector<WordRun>& words) {
 // compares with the first word of the next run.
 void CountRunsWithKeys(AnalysisState& state, std::int32_t minWordLength, const SortKeys& keys) {
     const std::vector<WordRun>& words = state.WordList;
+    state.FrequencyList.reserve(state.FrequencyList.size() + words.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
         const WordRun& run = words[i];
         if (static_cast<std::int64_t>(run.word.size()) <= minWordLength) continue;

@@ -1,8 +1,13 @@
 #include "analysis/word_counter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillmark {
 namespace {
@@ -39,6 +44,14 @@ inline std::uint64_t LoadPartial(const char* data, std::size_t length) {
     return value;
 }
 
+// The low `n` bytes of a 64-bit value, for n = 0..8.
+constexpr std::array<std::uint64_t, 9> kByteMasks = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (std::size_t n = 0; n < 8; ++n) masks[n] = (std::uint64_t{1} << (8 * n)) - 1;
+    masks[8] = ~std::uint64_t{0};
+    return masks;
+}();
+
 // Up to eight bytes from `data`, zero-padded. When eight bytes can be read
 // within `limit`, one load and a mask do it.
 inline std::uint64_t LoadUpTo8(const char* data, std::size_t length, const char* limit) {
@@ -46,7 +59,7 @@ inline std::uint64_t LoadUpTo8(const char* data, std::size_t length, const char*
         if (limit - data >= 8) {
             std::uint64_t value;
             std::memcpy(&value, data, 8);
-            return length >= 8 ? value : value & ((std::uint64_t{1} << (8 * length)) - 1);
+            return value & kByteMasks[length < 8 ? length : 8];
         }
     }
     return LoadPartial(data, length);
@@ -71,20 +84,80 @@ inline std::uint64_t HashWord(const char* data, std::size_t length, std::uint64_
     return Mix(hash);
 }
 
-// Skips bytes from 0x80 up, eight at a time: they are all letters or other
-// characters kept in words, and in a Cyrillic text most bytes are such. Stops
-// at the first byte below 0x80 or where fewer than eight bytes are left.
-inline const char* SkipHighBytes(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        while (end - p >= 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            const std::uint64_t low = ~chunk & 0x8080808080808080ULL;
-            if (low != 0) return p + std::countr_zero(low) / 8;
-            p += 8;
-        }
+// Where in 64 bytes pieces end (a space; under the text rules also CR, LF and
+// NUL) and where delimiters stand, one bit per byte, lowest bit first.
+struct BlockMasks {
+    std::uint64_t separators = 0;
+    std::uint64_t delimiters = 0;
+};
+
+template <bool kTextRules>
+BlockMasks ClassifyBytes(const char* bytes, std::size_t count) {
+    const std::array<std::uint8_t, 256>& classes = kTextRules ? kTextClasses : kLineClasses;
+    BlockMasks masks;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t byteClass = classes[static_cast<unsigned char>(bytes[i])];
+        masks.separators |= std::uint64_t{byteClass > kDelimiter} << i;
+        masks.delimiters |= std::uint64_t{byteClass == kDelimiter} << i;
     }
-    return p;
+    return masks;
+}
+
+#if defined(__SSE2__)
+// The delimiters other than the space, as byte ranges: tab, 0x21..0x40 but the
+// apostrophe, 0x5C..0x60, '|' and '~'. Checked against WordDelimiters below.
+constexpr bool InDelimiterRanges(unsigned char c) {
+    return c == 0x09 || (c >= 0x21 && c <= 0x40 && c != 0x27) || (c >= 0x5C && c <= 0x60) ||
+           c == 0x7C || c == 0x7E;
+}
+constexpr bool DelimiterRangesMatch() {
+    for (int c = 0; c < 256; ++c) {
+        const bool listed = WordDelimiters.find(static_cast<char>(c)) != std::string_view::npos;
+        if (InDelimiterRanges(static_cast<unsigned char>(c)) != (listed && c != ' ')) return false;
+    }
+    return true;
+}
+static_assert(DelimiterRangesMatch());
+
+// Sixteen bytes at a time with SSE2, which every x86-64 processor has.
+template <bool kTextRules>
+BlockMasks ClassifyBlock(const char* bytes) {
+    const auto in = [](__m128i v, char low, char high) {  // signed: bytes from 0x80 fall out
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    BlockMasks masks;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(bytes + static_cast<std::ptrdiff_t>(16 * part)));
+        __m128i separators = is(v, ' ');
+        if constexpr (kTextRules) {
+            separators = _mm_or_si128(
+                separators, _mm_or_si128(_mm_or_si128(is(v, '\r'), is(v, '\n')), is(v, '\0')));
+        }
+        const __m128i delimiters = _mm_or_si128(
+            _mm_or_si128(_mm_andnot_si128(is(v, '\''), in(v, 0x21, 0x40)), in(v, 0x5C, 0x60)),
+            _mm_or_si128(_mm_or_si128(is(v, '|'), is(v, '~')), is(v, '\t')));
+        masks.separators |=
+            static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(separators)))
+            << (16 * part);
+        masks.delimiters |=
+            static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(delimiters)))
+            << (16 * part);
+    }
+    return masks;
+}
+#else
+template <bool kTextRules>
+BlockMasks ClassifyBlock(const char* bytes) {
+    return ClassifyBytes<kTextRules>(bytes, 64);
+}
+#endif
+
+// The bits below `count`, 0..64.
+inline std::uint64_t LowBits(std::size_t count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
 }  // namespace
@@ -93,8 +166,8 @@ WordCounter::WordCounter() : slots_(kInitialSlots) {}
 
 void WordCounter::AddLine(std::string_view line) {
     const Piece rest = Scan<false>(line);
-    if (!rest.bytes.empty()) Queue(rest.bytes, rest.hasDelimiters);
-    Flush();
+    if (!rest.bytes.empty()) AddPiece(rest.bytes, rest.hasDelimiters, line.data() + line.size());
+    Drain();
 }
 
 void WordCounter::AddText(std::string_view text) {
@@ -114,24 +187,25 @@ void WordCounter::AddTextPart(std::string_view part) {
         }
         carry_.append(part.substr(0, cut));
         if (cut == part.size()) return;
-        Queue(carry_, true);
+        AddCleanedPiece(carry_);
+        Drain();  // a long word found refers to carry_
         carry_.clear();
         const bool textEnds = kTextClasses[static_cast<unsigned char>(part[cut])] == kEnd;
         part.remove_prefix(cut + 1);
         if (textEnds) {
             textEnded_ = true;
-            Flush();
+            Drain();
             return;
         }
     }
     const Piece rest = Scan<true>(part);
     carry_.assign(rest.bytes);
-    Flush();
+    Drain();  // the words found refer to the part
 }
 
 void WordCounter::EndText() {
-    if (!textEnded_ && !carry_.empty()) Queue(carry_, true);
-    Flush();
+    if (!textEnded_ && !carry_.empty()) AddCleanedPiece(carry_);
+    Drain();
     carry_.clear();
     textEnded_ = false;
 }
@@ -141,84 +215,116 @@ void WordCounter::EndText() {
 // rest of a line after its last space when it is not empty. Under the text
 // rules a line break ends a piece too, and a NUL ends the text. Returns the
 // piece left unfinished at the end.
+//
+// The text is classified 64 bytes at a time into bit masks, so that finding
+// the end of a piece costs no loop over its bytes.
 template <bool kTextRules>
 WordCounter::Piece WordCounter::Scan(std::string_view text) {
-    const std::array<std::uint8_t, 256>& classes = kTextRules ? kTextClasses : kLineClasses;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end) {
-        const char* const start = p;
-        std::uint8_t hasDelimiters = 0;
-        std::uint8_t byteClass = kKeep;
-        while (p != end) {
-            p = SkipHighBytes(p, end);
-            if (p == end) break;
-            byteClass = classes[static_cast<unsigned char>(*p)];
-            if (byteClass > kDelimiter) break;
-            hasDelimiters |= byteClass;
-            ++p;
-        }
-        const std::string_view piece(start, static_cast<std::size_t>(p - start));
-        if (p == end) return {piece, hasDelimiters != 0};
-        if (byteClass == kSpace) {
-            Queue(piece, hasDelimiters != 0, end);
-        } else {
-            if (!piece.empty()) Queue(piece, hasDelimiters != 0, end);
-            if (byteClass == kEnd) {
-                textEnded_ = true;
-                break;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* pieceStart = begin;
+    bool pieceHasDelimiters = false;
+    for (const char* block = begin; block < end; block += 64) {
+        const auto available = static_cast<std::size_t>(end - block);
+        const BlockMasks masks = available >= 64 ? ClassifyBlock<kTextRules>(block)
+                                                 : ClassifyBytes<kTextRules>(block, available);
+        // Where the current piece starts in this block: 0 when it started before.
+        std::size_t startBit =
+            pieceStart > block ? static_cast<std::size_t>(pieceStart - block) : 0;
+        for (std::uint64_t separators = masks.separators; separators != 0;
+             separators &= separators - 1) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(separators));
+            const char* const at = block + bit;
+            const bool hasDelimiters =
+                pieceHasDelimiters || (masks.delimiters & LowBits(bit) & ~LowBits(startBit)) != 0;
+            const std::string_view piece(pieceStart, static_cast<std::size_t>(at - pieceStart));
+            if (!kTextRules || *at == ' ') {
+                AddPiece(piece, hasDelimiters, end);
+            } else {
+                if (!piece.empty()) AddPiece(piece, hasDelimiters, end);
+                if (*at == '\0') {
+                    textEnded_ = true;
+                    return {};
+                }
             }
+            pieceStart = at + 1;
+            startBit = bit + 1;
+            pieceHasDelimiters = false;
         }
-        ++p;
+        pieceHasDelimiters = pieceHasDelimiters || (masks.delimiters & ~LowBits(startBit)) != 0;
     }
-    return {};
+    return {std::string_view(pieceStart, static_cast<std::size_t>(end - pieceStart)),
+            pieceHasDelimiters};
 }
 
-void WordCounter::Queue(std::string_view piece, bool hasDelimiters, const char* limit) {
-    Pending& word = batch_[batchSize_++];
-    const char* data = piece.data();
-    if (!hasDelimiters) {
-        word.data = data;
-        word.length = piece.size();
-        if (limit == nullptr) limit = data + piece.size();
-    } else {
-        word.data = nullptr;
-        word.offset = scratch_.size();
-        for (const char c : piece) {
-            if (kLineClasses[static_cast<unsigned char>(c)] == kKeep) scratch_ += c;
-        }
-        word.length = scratch_.size() - word.offset;
-        data = scratch_.data() + word.offset;
-        limit = scratch_.data() + scratch_.size();
+inline void WordCounter::AddPiece(std::string_view piece, bool hasDelimiters, const char* limit) {
+    if (hasDelimiters) {
+        AddCleanedPiece(piece);
+        return;
     }
-    word.head = LoadUpTo8(data, word.length, limit);
-    word.rest = word.length > 8 ? LoadUpTo8(data + 8, word.length - 8, limit) : 0;
-    word.hash = HashWord(data, word.length, word.head, word.rest);
-    __builtin_prefetch(&slots_[word.hash & (slots_.size() - 1)]);
-    if (batchSize_ == kBatchSize) Flush();
+    const char* const data = piece.data();
+    const std::size_t length = piece.size();
+    const std::uint64_t head = LoadUpTo8(data, length, limit);
+    if (length <= 8) {
+        HotWord& hot = hot_[HotIndex(head, length)];
+        if (hot.head == head && hot.length == length) {
+            ++hot.count;
+            return;
+        }
+    }
+    const std::uint64_t rest = length > 8 ? LoadUpTo8(data + 8, length - 8, limit) : 0;
+    Enqueue({data, length, HashWord(data, length, head, rest), head, rest});
 }
 
-void WordCounter::Flush() {
-    // The slots asked for in Queue have arrived by now; a long word whose slot
-    // looks like a match will compare with the arena, so ask for that too.
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < batchSize_; ++i) {
-        const Pending& word = batch_[i];
-        const Slot& home = slots_[word.hash & mask];
-        if (word.length > kInlineLength &&
-            home.tag == static_cast<std::uint32_t>(word.hash >> 32)) {
-            __builtin_prefetch(arena_.data() + home.rest + 8);
-        }
+void WordCounter::AddCleanedPiece(std::string_view piece) {
+    // Mostly the delimiters stand at the ends of a piece: punctuation after a
+    // word, brackets and quotes around it. Then the word is the middle.
+    const auto isDelimiter = [](char c) {
+        return kLineClasses[static_cast<unsigned char>(c)] != kKeep;
+    };
+    std::size_t first = 0;
+    std::size_t last = piece.size();
+    while (first < last && isDelimiter(piece[first])) ++first;
+    while (last > first && isDelimiter(piece[last - 1])) --last;
+    const std::string_view middle = piece.substr(first, last - first);
+    if (std::none_of(middle.begin(), middle.end(), isDelimiter)) {
+        AddPiece(middle, false, piece.data() + piece.size());
+        return;
     }
-    for (std::size_t i = 0; i < batchSize_; ++i) {
-        const Pending& word = batch_[i];
-        Count(word, word.data != nullptr ? word.data : scratch_.data() + word.offset);
+    char cleaned[kInlineLength] = {};
+    std::size_t length = 0;
+    for (const char c : middle) {
+        if (isDelimiter(c)) continue;
+        if (length < kInlineLength) cleaned[length] = c;
+        ++length;
     }
-    batchSize_ = 0;
+    if (length <= kInlineLength) {
+        const std::uint64_t head = LoadPartial(cleaned, 8);
+        const std::uint64_t rest = LoadPartial(cleaned + 8, 8);
+        Enqueue({nullptr, length, HashWord(cleaned, length, head, rest), head, rest});
+        return;
+    }
+    // A long word needs its bytes when it is counted: count it at once.
     scratch_.clear();
+    for (const char c : middle) {
+        if (!isDelimiter(c)) scratch_ += c;
+    }
+    const std::uint64_t head = LoadPartial(scratch_.data(), 8);
+    const std::uint64_t rest = LoadPartial(scratch_.data() + 8, 8);
+    Count({scratch_.data(), length, HashWord(scratch_.data(), length, head, rest), head, rest});
 }
 
-void WordCounter::Count(const Pending& word, const char* data) {
+inline void WordCounter::Enqueue(const Pending& word) {
+    __builtin_prefetch(&slots_[word.hash & (slots_.size() - 1)]);
+    if (found_ - counted_ == kLag) Count(ring_[counted_++ % kLag]);
+    ring_[found_++ % kLag] = word;
+}
+
+void WordCounter::Drain() {
+    while (counted_ != found_) Count(ring_[counted_++ % kLag]);
+}
+
+void WordCounter::Count(const Pending& word) {
     if (word.length > UINT32_MAX) throw std::length_error("a word of 4 GiB or more");
     if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
     const auto tag = static_cast<std::uint32_t>(word.hash >> 32);
@@ -235,15 +341,21 @@ void WordCounter::Count(const Pending& word, const char* data) {
                 slot.rest = word.rest;
             } else {
                 slot.rest = arena_.size();
-                arena_.append(data, word.length);
+                arena_.append(word.data, word.length);
             }
             ++used_;
             return;
         }
         if (slot.tag == tag && slot.length == word.length && slot.head == word.head &&
             (inSlot ? slot.rest == word.rest
-                    : std::memcmp(arena_.data() + slot.rest + 8, data + 8, word.length - 8) == 0)) {
+                    : std::memcmp(arena_.data() + slot.rest + 8, word.data + 8, word.length - 8) ==
+                          0)) {
             ++slot.count;
+            if (word.length <= 8) {
+                HotWord& hot = hot_[HotIndex(word.head, word.length)];
+                if (hot.count != 0) slots_[hot.slot].count += hot.count;
+                hot = {word.head, slot.length, static_cast<std::uint32_t>(i), 0};
+            }
             return;
         }
     }
@@ -257,22 +369,33 @@ Text WordCounter::WordOf(const Slot& slot) const {
     return Text(bytes, slot.length);
 }
 
+// Moves the counts kept in hot_ to their slots and forgets the hot words.
+void WordCounter::CoolDown() {
+    for (HotWord& hot : hot_) {
+        if (hot.count != 0) slots_[hot.slot].count += hot.count;
+        hot = HotWord{};
+    }
+}
+
 void WordCounter::Grow() {
+    CoolDown();
     SlotTable old(slots_.size() * 2);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.count == 0) continue;
-        const Text word = WordOf(slot);
-        const std::uint64_t rest =
-            slot.length > 8 ? LoadPartial(word.data() + 8, slot.length - 8) : 0;
-        std::size_t i = HashWord(word.data(), word.size(), slot.head, rest) & mask;
+        // Only a word longer than a slot holds is read from the arena.
+        const bool inSlot = slot.length <= kInlineLength;
+        const char* const data = inSlot ? nullptr : arena_.data() + slot.rest;
+        const std::uint64_t rest = inSlot ? slot.rest : LoadPartial(data + 8, 8);
+        std::size_t i = HashWord(data, slot.length, slot.head, rest) & mask;
         while (slots_[i].count != 0) i = (i + 1) & mask;
         slots_[i] = slot;
     }
 }
 
 std::vector<WordRun> WordCounter::TakeWords() {
+    CoolDown();
     std::vector<WordRun> words;
     words.reserve(used_);
     for (const Slot& slot : slots_) {

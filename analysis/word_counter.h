@@ -43,10 +43,10 @@ private:
     };
     static constexpr std::size_t kInlineLength = 16;
 
-    // A word waiting in the batch, found but not yet counted.
+    // A word found but not yet counted. Its bytes are needed only when it is
+    // longer than a slot holds; shorter words are their head and rest.
     struct Pending {
-        const char* data;  // null: the word is in scratch_ at `offset`
-        std::size_t offset;
+        const char* data;
         std::size_t length;
         std::uint64_t hash;
         std::uint64_t head;
@@ -60,11 +60,13 @@ private:
 
     template <bool kTextRules>
     Piece Scan(std::string_view text);
-    // `limit`: the end of the memory that `piece` lies in, when it may be read
-    // past the piece's end.
-    void Queue(std::string_view piece, bool hasDelimiters, const char* limit = nullptr);
-    void Flush();
-    void Count(const Pending& word, const char* data);
+    // Counts a piece of a line. `limit`: the end of the memory that the piece
+    // lies in, for reading a few bytes past its end.
+    void AddPiece(std::string_view piece, bool hasDelimiters, const char* limit);
+    void AddCleanedPiece(std::string_view piece);
+    void Enqueue(const Pending& word);
+    void Drain();
+    void Count(const Pending& word);
     Text WordOf(const Slot& slot) const;
     void Grow();
 
@@ -73,13 +75,30 @@ private:
     std::size_t used_ = 0;
     std::string arena_;  // the bytes of every distinct word too long for a slot
 
-    // Words are counted in batches: the slots of a whole batch are requested
-    // from memory before the first is needed, so that the cache misses of a
-    // large table overlap instead of following one another.
-    static constexpr std::size_t kBatchSize = 16;
-    std::array<Pending, kBatchSize> batch_{};
-    std::size_t batchSize_ = 0;
-    std::string scratch_;  // cleaned words of the batch that held delimiters
+    // A word is counted only when kLag more words have been found after it,
+    // and its slot is requested from memory when it is found: so the cache
+    // misses of a large table overlap instead of following one another.
+    static constexpr std::size_t kLag = 16;
+    std::array<Pending, kLag> ring_{};
+    std::size_t found_ = 0;
+    std::size_t counted_ = 0;
+    std::string scratch_;  // a long word being cleaned of delimiters
+
+    // The frequent short words: a text's most frequent words make most of its
+    // words, and a word found here is counted here at once, without hashing,
+    // queueing or a visit to its slot. The counts move to the slots later.
+    struct HotWord {
+        std::uint64_t head = 0;
+        std::uint32_t length = UINT32_MAX;  // no word
+        std::uint32_t slot = 0;
+        std::int64_t count = 0;  // not yet in the slot
+    };
+    static std::size_t HotIndex(std::uint64_t head, std::size_t length) {
+        return ((head + length) * 0x9E3779B97F4A7C15ULL) >> (64 - kHotBits);
+    }
+    void CoolDown();
+    static constexpr int kHotBits = 12;
+    std::array<HotWord, std::size_t{1} << kHotBits> hot_{};
 
     std::string carry_;       // a piece of a text that a part left unfinished
     bool textEnded_ = false;  // a NUL ended the text that arrives in parts
