@@ -86,23 +86,18 @@ struct KeyPrefix {
     auto operator<=>(const KeyPrefix&) const = default;
 };
 
-// Moves each element to its place in `order` (the original position of what
-// comes first, second, ...) by following cycles, without a second copy.
+// Puts the words in the order given by original positions. Gathering into a
+// new list lets the reads from scattered places overlap, where following the
+// permutation's cycles in place would wait for each in turn.
 void ApplyOrder(std::vector<WordRun>& words, const std::vector<std::size_t>& order) {
-    std::vector<bool> placed(words.size(), false);
-    for (std::size_t first = 0; first < words.size(); ++first) {
-        if (placed[first]) continue;
-        WordRun held = std::move(words[first]);
-        std::size_t at = first;
-        for (;;) {
-            placed[at] = true;
-            const std::size_t from = order[at];
-            if (from == first) break;
-            words[at] = std::move(words[from]);
-            at = from;
-        }
-        words[at] = std::move(held);
+    constexpr std::size_t kAhead = 8;
+    std::vector<WordRun> ordered;
+    ordered.reserve(words.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) __builtin_prefetch(&words[order[i + kAhead]]);
+        ordered.push_back(std::move(words[order[i]]));
     }
+    words = std::move(ordered);
 }
 
 // Sorts the runs and returns their case-sensitive sort keys in the new order.

@@ -43,5 +43,18 @@ TEST(ExchangeRankOrder, MatchesTheDoubleLoopOnLargeSkewedInputs) {
     }
 }
 
+TEST(ExchangeRankOrder, MatchesTheDoubleLoopOnWidelySpreadCounts) {
+    // Counts far apart take another path than counts close together.
+    const std::vector<std::int32_t> values = {INT32_MIN, -5, 1, 2, 1000000, 1 << 30, INT32_MAX};
+    std::mt19937 random(99);
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    std::uniform_int_distribution<int> size(1, 150);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::int32_t> counts(static_cast<std::size_t>(size(random)));
+        for (auto& c : counts) c = values[pick(random)];
+        ASSERT_EQ(ExchangeRankOrder(counts), literal::RankOrder(counts)) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -139,8 +139,7 @@ protected:
 
 TEST_F(ImportTextFileTest, HtmlPagesAreStrippedOtherFilesAreNot) {
     const std::string page = "<html>\r\n<p>Hello <a\r\nhref=x>there</a></p>\r\n";
-    EXPECT_EQ(ImportTextFile(Write("page.html", page)),
-              (LineList{"", "Hello ", "there"}));
+    EXPECT_EQ(ImportTextFile(Write("page.html", page)), (LineList{"", "Hello ", "there"}));
     EXPECT_EQ(ImportTextFile(Write("page.Html", page)),
               (LineList{"<html>", "<p>Hello <a", "href=x>there</a></p>"}));
     EXPECT_EQ(ImportTextFile(Write("empty.htm", "")), LineList{});

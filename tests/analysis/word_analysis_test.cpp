@@ -57,8 +57,7 @@ TEST(SplitIntoWords, PiecesBetweenSpacesAreCleaned) {
 
 TEST(FindFrequentWords, ThresholdsAreStrict) {
     AnalysisState state;
-    const auto rows =
-        Find({"cat cat cat cat cats cats cats cats dogs dogs dogs"}, 3, 3, &state);
+    const auto rows = Find({"cat cat cat cat cats cats cats cats dogs dogs dogs"}, 3, 3, &state);
     EXPECT_EQ(rows, (std::vector<ResultRow>{{"cats", 4}}));
     EXPECT_EQ(EntryTexts(state), (std::vector<Text>{"4|cats", "3|dogs"}));
     EXPECT_EQ(state.ResultCount, 1);
@@ -101,7 +100,8 @@ TEST(FindFrequentWords, NegativeLengthThresholdCountsEmptyWords) {
 }
 
 TEST(FindFrequentWords, LetterCaseFormsAreCountedApartAlwaysTheSameWay) {
-    for (const Text& line : {W("Слово слово слово"), W("слово Слово слово"), W("слово слово Слово")}) {
+    for (const Text& line :
+         {W("Слово слово слово"), W("слово Слово слово"), W("слово слово Слово")}) {
         AnalysisState state;
         Find({line}, 3, 0, &state);
         EXPECT_EQ(EntryTexts(state), (std::vector<Text>{W("2|слово"), W("1|Слово")}));
@@ -113,8 +113,9 @@ TEST(FindFrequentWords, TextFormSplitsLinesLikeTheLineList) {
     AnalysisState fromLines;
     const Text text = "alpha beta\r\nbeta \rgamma beta\nalpha\r\n\r\n";
     const auto rows = FindFrequentWordsInText(text, 3, 0, fromText);
-    EXPECT_EQ(rows, FindFrequentWords(std::vector<Text>{"alpha beta", "beta ", "gamma beta", "alpha"},
-                                      3, 0, fromLines));
+    EXPECT_EQ(rows,
+              FindFrequentWords(std::vector<Text>{"alpha beta", "beta ", "gamma beta", "alpha"}, 3,
+                                0, fromLines));
     EXPECT_EQ(rows, (std::vector<ResultRow>{{"beta", 3}, {"alpha", 2}, {"gamma", 1}}));
     // The text ends at its first NUL byte.
     EXPECT_TRUE(FindFrequentWordsInText(std::string("\0alpha", 6), 3, 0, fromText).empty());
@@ -133,9 +134,9 @@ TEST(FindFrequentWords, EachRunStartsAfresh) {
 // hold delimiters, and include a soft hyphen, which the collation ignores:
 // words equal to the collation but of different length.
 Text RandomLine(std::mt19937& random) {
-    static const std::vector<Text> pieces = {
-        "a", "b", "A", W("я"), W("Я"), W("ё"), W("е"), " ", " ", " ", "\t", "1", "-", ".", "\xAD",
-        "|", "'"};
+    static const std::vector<Text> pieces = {"a",    "b", "A",    W("я"), W("Я"), W("ё"),
+                                             W("е"), " ", " ",    " ",    "\t",   "1",
+                                             "-",    ".", "\xAD", "|",    "'"};
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> length(0, 24);
     Text line;
@@ -159,7 +160,8 @@ TEST(FindFrequentWords, MatchesTheWordByWordRulesOnRandomTexts) {
         const auto rows = Find(lines, minLength, minRepeats, &state, &progress);
 
         std::vector<Text> expanded;
-        for (const WordRun& run : state.WordList) expanded.insert(expanded.end(), run.multiplicity, run.word);
+        for (const WordRun& run : state.WordList)
+            expanded.insert(expanded.end(), run.multiplicity, run.word);
         ASSERT_EQ(expanded, expected.wordList) << "round " << round;
         ASSERT_EQ(EntryTexts(state), expected.frequencyList) << "round " << round;
         ASSERT_EQ(rows, expected.rows) << "round " << round;
