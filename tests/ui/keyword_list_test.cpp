@@ -74,12 +74,9 @@ TEST_F(KeywordListTest, RemoveTakesAwayEveryEntryEqualToASelectedOne) {
         std::vector<int> selected;
         std::vector<Text> left;
     } cases[] = {
-        {{"a", "a", "b"}, {0}, {"b"}},
-        {{"a", "b", "a"}, {2}, {"b"}},
-        {{"Word", "word"}, {1}, {"Word"}},
-        {{"a", "b", "c"}, {}, {"a", "b", "c"}},
-        {{"", "x", ""}, {2}, {"x"}},
-        {{"a", "b", "a", "c"}, {0, 3}, {"b"}},
+        {{"a", "a", "b"}, {0}, {"b"}},     {{"a", "b", "a"}, {2}, {"b"}},
+        {{"Word", "word"}, {1}, {"Word"}}, {{"a", "b", "c"}, {}, {"a", "b", "c"}},
+        {{"", "x", ""}, {2}, {"x"}},       {{"a", "b", "a", "c"}, {0, 3}, {"b"}},
     };
     for (const auto& c : cases) {
         SetKeywords(c.entries);

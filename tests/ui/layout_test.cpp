@@ -1,4 +1,5 @@
 // The window as laid out: every control under its name, where it belongs, with its text.
+#include <quillmark/config.h>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,14 +9,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <quillmark/config.h>
 #include <limits>
 #include <map>
 #include <set>
@@ -240,12 +240,11 @@ TEST_F(LayoutTest, ControlsStartWithTheirSettings) {
 
 TEST_F(LayoutTest, TabOrderFollowsTheLayoutAndOnlyInputsTakeFocus) {
     const std::vector<std::string> order = {
-        "ButtonAdd",        "ListBoxKeywords", "ButtonRemove",     "ButtonOpenText",
-        "MemoText",         "ButtonFindWords", "ListViewAllWords", "EditWordRepeat",
-        "EditWordLength",   "EditAddKeyword",  "ButtonOpenKeywords",
-        "EditPageTitle",    "MemoKeywords",    "ButtonCreatePage", "MemoHTMLCode",
-        "ButtonSavePage",   "MemoPageText",    "ButtonPagePreview", "CheckBoxImportText",
-        "EditDescription"};
+        "ButtonAdd",      "ListBoxKeywords",   "ButtonRemove",       "ButtonOpenText",
+        "MemoText",       "ButtonFindWords",   "ListViewAllWords",   "EditWordRepeat",
+        "EditWordLength", "EditAddKeyword",    "ButtonOpenKeywords", "EditPageTitle",
+        "MemoKeywords",   "ButtonCreatePage",  "MemoHTMLCode",       "ButtonSavePage",
+        "MemoPageText",   "ButtonPagePreview", "CheckBoxImportText", "EditDescription"};
     const std::set<std::string> focusable(order.begin(), order.end());
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("ButtonAdd");

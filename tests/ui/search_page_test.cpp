@@ -22,8 +22,9 @@ protected:
 
     void ClickHeader(int section) {
         QHeaderView& header = *Results().header();
-        const QPoint point(header.sectionViewportPosition(section) + header.sectionSize(section) / 2,
-                           header.height() / 2);
+        const QPoint point(
+            header.sectionViewportPosition(section) + header.sectionSize(section) / 2,
+            header.height() / 2);
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, point);
     }
 
@@ -94,8 +95,8 @@ TEST_F(SearchPageTest, ThresholdEditsSetTheirValuesOnEveryChange) {
     const struct {
         const char* text;
         std::int32_t value;
-    } accepted[] = {{"$F", 15}, {"xa", 10}, {"X1", 1}, {" 5", 5}, {"-1", -1},
-                    {"+7", 7},  {"99", 99}, {"", 0}};
+    } accepted[] = {{"$F", 15}, {"xa", 10}, {"X1", 1},  {" 5", 5},
+                    {"-1", -1}, {"+7", 7},  {"99", 99}, {"", 0}};
     const struct {
         const char* edit;
         std::int32_t ProgramData::*threshold;
@@ -230,9 +231,9 @@ TEST_F(TextImportTest, OnlyTheFourHtmlExtensionsHaveTheirTagsStripped) {
     const struct {
         const char* name;
         bool stripped;
-    } cases[] = {{"index.htm", true},    {"index.HTM", true},    {"index.html", true},
-                 {"index.HTML", true},   {"index.Html", false},  {"index.shtml", false},
-                 {"notes.txt", false},   {"index", false},       {"site.htm/readme", false}};
+    } cases[] = {{"index.htm", true},  {"index.HTM", true},   {"index.html", true},
+                 {"index.HTML", true}, {"index.Html", false}, {"index.shtml", false},
+                 {"notes.txt", false}, {"index", false},      {"site.htm/readme", false}};
     QDir(folder.path()).mkpath(QStringLiteral("site.htm"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
