@@ -11,8 +11,9 @@
 namespace quillmark {
 
 // The characters removed from every word: digits, most ASCII punctuation, tab
-// and space (42 characters as stored, 40 distinct).
-extern const std::string_view WordDelimiters;
+// and space (42 characters as stored, 40 distinct). In stored order: the
+// digits, then the punctuation, with '/' and '|' twice.
+inline constexpr std::string_view WordDelimiters = "0123456789.,:;()\"-+=$\\/<>?!@#%^&*~`|_]/|\t ";
 
 // One run of equal words of the sorted word list: the word and how often it
 // stands there in a row. The word list is kept in this form because a large

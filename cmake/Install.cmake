@@ -1,0 +1,72 @@
+# Installation layout for a freedesktop system and the Debian package built from it.
+# Included last, so that every program target is known here.
+include(GNUInstallDirs)
+
+# The window program is missing when it is not built (no Qt, or QUILLMARK_BUILD_GUI OFF).
+if(TARGET quillmark)
+    install(TARGETS quillmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET quillmark-cli)
+    install(TARGETS quillmark-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+set(QUILLMARK_APP_ID org.quillmark.Quillmark)
+set(QUILLMARK_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+
+install(FILES ${QUILLMARK_DATA_DIR}/${QUILLMARK_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${QUILLMARK_DATA_DIR}/${QUILLMARK_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The theme icons carry the application id, which the desktop entry and metainfo name.
+install(FILES ${QUILLMARK_DATA_DIR}/icons/quillmark-32.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+    RENAME ${QUILLMARK_APP_ID}.png)
+install(FILES ${QUILLMARK_DATA_DIR}/icons/quillmark.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${QUILLMARK_APP_ID}.svg)
+
+# Debian ships manual pages compressed; -n keeps the archive free of time stamps.
+set(QUILLMARK_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/quillmark-cli.1.gz)
+add_custom_command(OUTPUT ${QUILLMARK_MAN_PAGE}
+    COMMAND gzip -9 -n -c ${QUILLMARK_DATA_DIR}/quillmark-cli.1 > ${QUILLMARK_MAN_PAGE}
+    DEPENDS ${QUILLMARK_DATA_DIR}/quillmark-cli.1
+    COMMENT "Compressing the quillmark-cli manual page"
+    VERBATIM)
+add_custom_target(quillmark_man_page ALL DEPENDS ${QUILLMARK_MAN_PAGE})
+install(FILES ${QUILLMARK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Sample texts to try the window and the command line tool on.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/quillmark/examples)
+
+# Debian package: `cpack` in a build folder makes quillmark_<version>_amd64.deb.
+set(QUILLMARK_PACKAGE_MAINTAINER "Quillmark developers <developers@quillmark.org>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmark)
+set(CPACK_PACKAGE_VENDOR "Quillmark developers")
+set(CPACK_PACKAGE_CONTACT "${QUILLMARK_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find a text's frequent words and build a keyword web page")
+# Lines of the long description as the control file shows them; "." is an empty line there.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Quillmark helps to prepare a simple web page around the words a text uses
+most. It lists every word longer than a chosen length that occurs more
+often than a chosen number of times, most frequent first, and strips the
+tags of HTML pages on the way in. Keywords gathered from that list, a
+title, a description and a text then become a complete HTML page in
+windows-1251.
+.
+The package holds the window program quillmark, whose interface is in
+Russian, and the command line tool quillmark-cli for scripts.]=])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLMARK_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLMARK_HOME_PAGE}")
+# The library packages (Qt, ICU, the C++ runtime) come from what the binaries link.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Russian texts in Qt's own dialogs; the shell opener behind the home page link and the preview.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+include(CPack)
