@@ -1,7 +1,6 @@
 // Starts the window program: the application, Qt's own Russian texts, the program's data
 // and the one main window. The program always ends with exit code 0.
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QStyleFactory>
@@ -32,9 +31,9 @@ int main(int argc, char* argv[]) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
     }
-    if (QFile::exists(QString::fromLatin1(kWindowIcon))) {
-        QApplication::setWindowIcon(QIcon(QString::fromLatin1(kWindowIcon)));
-    }
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(kWindowIcon)));
+    // Lets the desktop match the window with its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillmark.Quillmark"));
 
     try {
         quillmark::ui::ProgramData data;

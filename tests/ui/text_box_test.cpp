@@ -83,7 +83,10 @@ TEST_F(TextRoundTripTest, EveryByteTravelsFromTheOpenedFileToTheSavedPage) {
     Click("ButtonCreatePage");
     const Text page = TextOf("MemoHTMLCode");
     EXPECT_NE(page.find("\r\n<br>" + bytes + "\r\n"), Text::npos);
-    EXPECT_NE(page.find("content=\"" + bytes + "\""), Text::npos);
+    // In the meta tag's content a double quote is written as an entity.
+    Text quoted;
+    for (const char byte : bytes) quoted += byte == '"' ? Text("&quot;") : Text(1, byte);
+    EXPECT_NE(page.find("content=\"" + quoted + "\""), Text::npos);
 
     const QString saved = folder.filePath(QStringLiteral("bytes.htm"));
     dialogs.saveAnswers = {saved};
