@@ -210,10 +210,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Timer1Timer() {
-    const QString text = QStringLiteral("Найдено слов: %1   Ключевые слова: %2")
-                             .arg(results_->rowCount())
-                             .arg(ui_->ListBoxKeywords->count());
-    if (statusText_->text() != text) statusText_->setText(text);
+    RunHandler(this, [this] {
+        const QString text = QStringLiteral("Найдено слов: %1   Ключевые слова: %2")
+                                 .arg(results_->rowCount())
+                                 .arg(ui_->ListBoxKeywords->count());
+        if (statusText_->text() != text) statusText_->setText(text);
+    });
 }
 
 void TForm1::LabelSiteMouseDown() {
@@ -221,11 +223,15 @@ void TForm1::LabelSiteMouseDown() {
 }
 
 void TForm1::LabelSiteMouseMove() {
-    ui_->LabelSite->setCursor(Qt::PointingHandCursor);
-    SetTextColor(*ui_->LabelSite, kLinkHoverColor);
+    RunHandler(this, [this] {
+        ui_->LabelSite->setCursor(Qt::PointingHandCursor);
+        SetTextColor(*ui_->LabelSite, kLinkHoverColor);
+    });
 }
 
-void TForm1::TabSheet1MouseMove() { SetTextColor(*ui_->LabelSite, kLinkColor); }
+void TForm1::TabSheet1MouseMove() {
+    RunHandler(this, [this] { SetTextColor(*ui_->LabelSite, kLinkColor); });
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
