@@ -85,7 +85,17 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The child widgets are destroyed after this object's own part, and destroying them moves
+    // the focus and sends events: nothing may reach this object's handlers by then.
+    QObject::disconnect(focusConnection_);
+    ui_->ListViewAllWords->selectionModel()->disconnect(this);
+    for (QObject* watched :
+         {static_cast<QObject*>(ui_->LabelSite), static_cast<QObject*>(ui_->TabSheet1),
+          static_cast<QObject*>(ui_->EditAddKeyword)}) {
+        watched->removeEventFilter(this);
+    }
+}
 
 void TForm1::SetUpWindow() {
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -169,7 +179,7 @@ void TForm1::ConnectHandlers() {
     ui_->LabelSite->installEventFilter(this);
     ui_->TabSheet1->installEventFilter(this);
     ui_->EditAddKeyword->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::OnFocusChanged);
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::OnFocusChanged);
 
     connect(ui_->ButtonOpenText, &QPushButton::clicked, this, &TForm1::ButtonOpenTextClick);
     connect(ui_->ButtonFindWords, &QPushButton::clicked, this, &TForm1::ButtonFindWordsClick);

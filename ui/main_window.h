@@ -83,6 +83,7 @@ private:
     ResultsModel* results_ = nullptr;
     QTimer* Timer1 = nullptr;
     QLabel* statusText_ = nullptr;
+    QMetaObject::Connection focusConnection_;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;
 };
