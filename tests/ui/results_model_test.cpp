@@ -28,6 +28,23 @@ TEST(CompareResultRows, OrdersByWordDescendingWhateverTheCount) {
     EXPECT_LT(CompareResultRows(alpha, empty), 0);
 }
 
+TEST(ResultsModel, HeaderSortAgreesWithCompareResultRows) {
+    // Words in both scripts and cases, with repeats, in a scrambled order.
+    const std::vector<std::string> words = {"ёж",    "Ёж",    "еж", "Яблоко", "яблоко",
+                                            "apple", "Apple", "",   "zebra",  "Zebra",
+                                            "ZEBRA", "ёж",    "а",  "А",      "b"};
+    std::vector<ResultRow> rows;
+    for (std::size_t i = 0; i < 60; ++i) {
+        rows.push_back({Utf8ToCp1251(words[(i * 7) % words.size()]), static_cast<int>(i)});
+    }
+    ResultsModel model;
+    model.Append(rows);
+    model.SortRows();
+    for (int row = 0; row + 1 < model.rowCount(); ++row) {
+        EXPECT_LE(CompareResultRows(model.Row(row), model.Row(row + 1)), 0) << row;
+    }
+}
+
 TEST(ResultsModel, KeepsItsContractWhileRowsComeGoAndSort) {
     ResultsModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
