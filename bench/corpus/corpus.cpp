@@ -403,7 +403,9 @@ private:
             Put("<!-- " + Word(false) + " " + Word(false) + " -->");
             NewLine();
         } else if (kind < 0.97) {
-            HtmlScript();
+            // A script's comparisons are stray '<' and '>'. On one single line
+            // the first stray '>' would end all stripping, leaving little to measure.
+            if (options_.kind == CorpusKind::Html) HtmlScript();
         } else {
             Put("<h2 align=\"center\">" + Word(true) + " " + Word(false) + "</h2>");
             NewLine();
