@@ -1,0 +1,354 @@
+// The real window with large data, driven the way a person uses it, under the
+// offscreen platform: a 5 MB text opened, searched and its rows shown; results
+// and keyword lists of 100,000 rows; typing into the large text; and the CPU
+// that the idle window costs. Every benchmark works on the one window, in the
+// order written here.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeView>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "bench/corpus/corpus.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/program_data.h"
+
+namespace {
+
+using quillmark::bench::CorpusKind;
+
+// The open dialog answers with whatever file the benchmark set last.
+class PresetFileDialogs : public quillmark::ui::FileDialogs {
+public:
+    std::optional<QString> ChooseFileToOpen(QWidget* /*owner*/) override { return openName; }
+    std::optional<QString> ChooseFileToSave(QWidget* /*owner*/) override { return std::nullopt; }
+    QString openName;
+};
+
+class Window {
+public:
+    Window() : form_(data_, dialogs_) {
+        form_.show();
+        form_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form_)) throw std::runtime_error("no window");
+    }
+
+    template <typename Widget>
+    Widget& Find(const char* name) {
+        auto* widget = form_.findChild<Widget*>(QString::fromLatin1(name));
+        if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+        return *widget;
+    }
+
+    void Click(const char* name) {
+        QWidget& widget = Find<QWidget>(name);
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());
+    }
+
+    // Lets the window catch up with what a handler changed and paints it now,
+    // as the screen would show it.
+    void Show() {
+        QCoreApplication::processEvents();
+        form_.repaint();
+        QCoreApplication::processEvents();
+    }
+
+    void OpenWith(const QString& fileName) { dialogs_.openName = fileName; }
+    int ResultRows() { return Find<QTreeView>("ListViewAllWords").model()->rowCount(); }
+
+private:
+    quillmark::ui::ProgramData data_;
+    PresetFileDialogs dialogs_;
+    quillmark::ui::TForm1 form_;
+};
+
+std::unique_ptr<Window> theWindow;
+std::unique_ptr<QTemporaryDir> folder;
+
+Window& TheWindow() {
+    if (!theWindow) theWindow = std::make_unique<Window>();
+    return *theWindow;
+}
+
+// A generated corpus in the temporary folder, made once.
+QString CorpusFile(const char* name, CorpusKind kind, std::uint64_t size) {
+    if (!folder) folder = std::make_unique<QTemporaryDir>();
+    const QString fileName = folder->filePath(QString::fromLatin1(name));
+    if (!QFile::exists(fileName)) {
+        std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary);
+        quillmark::bench::GenerateCorpus(
+            {.size = size, .seed = 7, .kind = kind}, [&out](std::string_view piece) {
+                out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            });
+    }
+    return fileName;
+}
+
+constexpr std::uint64_t kLargeText = 5 << 20;
+
+void SetThresholds(Window& window, const char* length, const char* repeats) {
+    window.Find<QLineEdit>("EditWordLength").setText(QString::fromLatin1(length));
+    window.Find<QLineEdit>("EditWordRepeat").setText(QString::fromLatin1(repeats));
+}
+
+// "Открыть Файл" with a 5 MB text, "Найти Слова", and the rows on screen.
+void OpenFindShow5MB(benchmark::State& state) {
+    Window& window = TheWindow();
+    window.OpenWith(CorpusFile("book.txt", CorpusKind::Text, kLargeText));
+    SetThresholds(window, "3", "3");
+    for (auto _ : state) {
+        window.Click("ButtonOpenText");
+        window.Click("ButtonFindWords");
+        window.Show();
+    }
+    state.counters["rows"] = window.ResultRows();
+}
+BENCHMARK(OpenFindShow5MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two halves of the above, to tell where the time goes.
+void Open5MB(benchmark::State& state) {
+    Window& window = TheWindow();
+    for (auto _ : state) {
+        window.Click("ButtonOpenText");
+        window.Show();
+    }
+}
+BENCHMARK(Open5MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FindShow5MB(benchmark::State& state) {
+    Window& window = TheWindow();
+    for (auto _ : state) {
+        window.Click("ButtonFindWords");
+        window.Show();
+    }
+}
+BENCHMARK(FindShow5MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One key typed at the end of the 5 MB text and shown.
+void TypeIntoLargeText(benchmark::State& state) {
+    Window& window = TheWindow();
+    auto& box = window.Find<QPlainTextEdit>("MemoText");
+    box.setFocus();
+    box.moveCursor(QTextCursor::End);
+    for (auto _ : state) {
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QStringLiteral("\u044F"),
+                            Qt::NoModifier);
+        box.repaint();
+    }
+}
+BENCHMARK(TypeIntoLargeText)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// With both thresholds 0 every distinct word of the text is a row: over
+// 100,000 of them.
+void Find100kRows(benchmark::State& state) {
+    Window& window = TheWindow();
+    window.OpenWith(CorpusFile("book.txt", CorpusKind::Text, kLargeText));
+    window.Click("ButtonOpenText");
+    SetThresholds(window, "0", "0");
+    for (auto _ : state) {
+        window.Click("ButtonFindWords");
+        window.Show();
+    }
+    state.counters["rows"] = window.ResultRows();
+}
+BENCHMARK(Find100kRows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Paging through the results list from top to bottom and back.
+void ScrollResults100k(benchmark::State& state) {
+    Window& window = TheWindow();
+    auto& view = window.Find<QTreeView>("ListViewAllWords");
+    QScrollBar& bar = *view.verticalScrollBar();
+    for (auto _ : state) {
+        bar.setValue(bar.maximum());
+        view.viewport()->repaint();
+        bar.setValue(bar.maximum() / 2);
+        view.viewport()->repaint();
+        bar.setValue(0);
+        view.viewport()->repaint();
+    }
+    state.counters["rows"] = window.ResultRows();
+}
+BENCHMARK(ScrollResults100k)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A click on the column header sorts all rows by word.
+void SortResults100k(benchmark::State& state) {
+    Window& window = TheWindow();
+    QHeaderView& header = *window.Find<QTreeView>("ListViewAllWords").header();
+    const QPoint onWordColumn(header.sectionPosition(0) + 10, header.height() / 2);
+    for (auto _ : state) {
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, onWordColumn);
+        window.Show();
+    }
+}
+BENCHMARK(SortResults100k)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every row selected and "Добавить": 100,000 keywords.
+void AddAllToKeywords(benchmark::State& state) {
+    Window& window = TheWindow();
+    auto& view = window.Find<QTreeView>("ListViewAllWords");
+    auto& keywords = window.Find<QListWidget>("ListBoxKeywords");
+    for (auto _ : state) {
+        state.PauseTiming();
+        keywords.clear();
+        view.selectAll();
+        state.ResumeTiming();
+        window.Click("ButtonAdd");
+        window.Show();
+    }
+    state.counters["keywords"] = keywords.count();
+}
+BENCHMARK(AddAllToKeywords)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ScrollKeywords100k(benchmark::State& state) {
+    Window& window = TheWindow();
+    auto& keywords = window.Find<QListWidget>("ListBoxKeywords");
+    QScrollBar& bar = *keywords.verticalScrollBar();
+    for (auto _ : state) {
+        bar.setValue(bar.maximum());
+        keywords.viewport()->repaint();
+        bar.setValue(0);
+        keywords.viewport()->repaint();
+    }
+    state.counters["keywords"] = keywords.count();
+}
+BENCHMARK(ScrollKeywords100k)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A keyword file of 100,000 lines through "Вставить из файла".
+void OpenKeywordFile100k(benchmark::State& state) {
+    Window& window = TheWindow();
+    QString fileName = folder->filePath(QStringLiteral("keywords.txt"));
+    {
+        std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary);
+        for (int i = 0; i < 100000; ++i) out << "\xEA\xEB\xFE\xF7 " << i << "\r\n";
+    }
+    window.OpenWith(fileName);
+    for (auto _ : state) {
+        window.Click("ButtonOpenKeywords");
+        window.Show();
+    }
+    state.counters["keywords"] = window.Find<QListWidget>("ListBoxKeywords").count();
+}
+BENCHMARK(OpenKeywordFile100k)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Entering the second page joins the 100,000 keywords into the keywords box.
+void EnterPageTwoWith100kKeywords(benchmark::State& state) {
+    Window& window = TheWindow();
+    auto& pages = window.Find<QTabWidget>("PageControl1");
+    for (auto _ : state) {
+        state.PauseTiming();
+        pages.setCurrentIndex(0);
+        window.Find<QPlainTextEdit>("MemoText").setFocus();
+        window.Show();
+        state.ResumeTiming();
+        pages.setCurrentIndex(1);
+        window.Find<QPlainTextEdit>("MemoKeywords").setFocus();
+        window.Show();
+    }
+    state.counters["keywords_box_characters"] = static_cast<double>(
+        window.Find<QPlainTextEdit>("MemoKeywords").document()->characterCount());
+    pages.setCurrentIndex(0);
+}
+BENCHMARK(EnterPageTwoWith100kKeywords)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// User plus system time of this process, from /proc/self/stat, in seconds.
+double ProcStatCpuSeconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The command name may hold blanks: the fields after it follow its ')'.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) utime = std::stoull(field);
+        if (index == 15) {
+            stime = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Ten seconds of the window doing nothing, with its large text, 100,000 rows
+// and keywords: the CPU it costs, as a share of one core. With the keyboard
+// focus in the text box its caret blinks, which costs a little; with the focus
+// on a button nothing should run at all.
+void IdleCpu(benchmark::State& state, const char* focusedControl) {
+    Window& window = TheWindow();
+    window.Find<QWidget>(focusedControl).setFocus();
+    window.Show();
+    constexpr int kIdleMilliseconds = 10000;
+    double statShare = 0;
+    double clockShare = 0;
+    for (auto _ : state) {
+        const double statBefore = ProcStatCpuSeconds();
+        const double clockBefore = ProcessCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        QEventLoop loop;
+        QTimer::singleShot(kIdleMilliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        statShare = (ProcStatCpuSeconds() - statBefore) / elapsed;
+        clockShare = (ProcessCpuSeconds() - clockBefore) / elapsed;
+    }
+    state.counters["cpu_percent_proc_stat"] = 100 * statShare;
+    state.counters["cpu_percent_clock"] = 100 * clockShare;
+}
+BENCHMARK_CAPTURE(IdleCpu, FocusOnButton, "ButtonFindWords")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(IdleCpu, CaretInLargeText, "MemoText")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // The style the program itself uses.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theWindow.reset();
+    folder.reset();
+    return 0;
+}
