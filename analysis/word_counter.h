@@ -97,8 +97,8 @@ private:
         return ((head + length) * 0x9E3779B97F4A7C15ULL) >> (64 - kHotBits);
     }
     void CoolDown();
-    static constexpr int kHotBits = 12;
-    std::array<HotWord, std::size_t{1} << kHotBits> hot_{};
+    static constexpr int kHotBits = 14;
+    std::vector<HotWord> hot_ = std::vector<HotWord>(std::size_t{1} << kHotBits);
 
     std::string carry_;       // a piece of a text that a part left unfinished
     bool textEnded_ = false;  // a NUL ended the text that arrives in parts
