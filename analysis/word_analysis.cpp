@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstring>
+#include <utility>
 
 #include "analysis/ranking.h"
 #include "analysis/word_counter.h"
@@ -77,6 +78,7 @@ struct KeyPrefix {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
 
+    KeyPrefix() = default;
     explicit KeyPrefix(std::string_view key) {
         unsigned char bytes[16] = {};
         std::memcpy(bytes, key.data(), std::min(key.size(), sizeof bytes));
@@ -116,11 +118,35 @@ SortKeys SortRuns(std::vector<WordRun>& words) {
     std::vector<Item> items;
     items.reserve(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) items.push_back({KeyPrefix(keys[i]), i});
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+
+    // First by the first eight key bytes, a radix sort in four passes of two
+    // bytes; then each run of equal first bytes by everything else.
+    {
+        std::vector<Item> buffer(items.size());
+        std::vector<std::size_t> starts(std::size_t{1} << 16);
+        for (int shift = 0; shift < 64; shift += 16) {
+            std::fill(starts.begin(), starts.end(), 0);
+            for (const Item& item : items) ++starts[(item.prefix.high >> shift) & 0xFFFF];
+            std::size_t next = 0;
+            for (std::size_t& start : starts) next += std::exchange(start, next);
+            for (const Item& item : items)
+                buffer[starts[(item.prefix.high >> shift) & 0xFFFF]++] = item;
+            items.swap(buffer);
+        }
+    }
+    const auto less = [&](const Item& a, const Item& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         const int byKey = keys[a.index].compare(keys[b.index]);
         return byKey != 0 ? byKey < 0 : words[a.index].word < words[b.index].word;
-    });
+    };
+    for (auto run = items.begin(); run != items.end();) {
+        const auto runEnd = std::find_if(run + 1, items.end(), [&](const Item& item) {
+            return item.prefix.high != run->prefix.high;
+        });
+        if (runEnd - run > 1) std::sort(run, runEnd, less);
+        run = runEnd;
+    }
+
     std::vector<std::size_t> order(words.size());
     for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].index;
     items = {};
