@@ -267,8 +267,11 @@ inline void WordCounter::AddPiece(std::string_view piece, bool hasDelimiters, co
     const std::uint64_t head = LoadUpTo8(data, length, limit);
     if (length <= 8) {
         HotWord& hot = hot_[HotIndex(head, length)];
-        if (hot.head == head && hot.length == length) {
-            ++hot.count;
+        if (hot.head == head && (hot.slotAndLength & 0xF) == length) {
+            if (++hot.count == UINT32_MAX) {
+                slots_[hot.slotAndLength >> 4].count += hot.count;
+                hot.count = 0;
+            }
             return;
         }
     }
@@ -353,8 +356,11 @@ void WordCounter::Count(const Pending& word) {
             ++slot.count;
             if (word.length <= 8) {
                 HotWord& hot = hot_[HotIndex(word.head, word.length)];
-                if (hot.count != 0) slots_[hot.slot].count += hot.count;
-                hot = {word.head, slot.length, static_cast<std::uint32_t>(i), 0};
+                if (hot.count != 0) slots_[hot.slotAndLength >> 4].count += hot.count;
+                hot = HotWord{};
+                if (i < (std::size_t{1} << 28)) {
+                    hot = {word.head, static_cast<std::uint32_t>(i << 4 | word.length), 0};
+                }
             }
             return;
         }
@@ -372,7 +378,7 @@ Text WordCounter::WordOf(const Slot& slot) const {
 // Moves the counts kept in hot_ to their slots and forgets the hot words.
 void WordCounter::CoolDown() {
     for (HotWord& hot : hot_) {
-        if (hot.count != 0) slots_[hot.slot].count += hot.count;
+        if (hot.count != 0) slots_[hot.slotAndLength >> 4].count += hot.count;
         hot = HotWord{};
     }
 }

@@ -89,10 +89,10 @@ private:
     // queueing or a visit to its slot. The counts move to the slots later.
     struct HotWord {
         std::uint64_t head = 0;
-        std::uint32_t length = UINT32_MAX;  // no word
-        std::uint32_t slot = 0;
-        std::int64_t count = 0;  // not yet in the slot
+        std::uint32_t slotAndLength = kNoHotWord;  // slot << 4 | length; length is 0..8
+        std::uint32_t count = 0;                   // not yet in the slot
     };
+    static constexpr std::uint32_t kNoHotWord = UINT32_MAX;  // its length would be 15
     static std::size_t HotIndex(std::uint64_t head, std::size_t length) {
         return ((head + length) * 0x9E3779B97F4A7C15ULL) >> (64 - kHotBits);
     }
