@@ -60,8 +60,12 @@ bool IsHtmlPage(std::string_view fileName) {
 }
 
 LineList ImportTextFile(const std::string& fileName) {
-    LineList lines = LoadLineList(fileName);
-    if (IsHtmlPage(fileName)) {
+    return ImportTextBytes(ReadFileBytes(fileName), IsHtmlPage(fileName));
+}
+
+LineList ImportTextBytes(std::string_view bytes, bool htmlPage) {
+    LineList lines = SplitLines(bytes);
+    if (htmlPage) {
         bool insideTag = false;  // a new file never begins inside another file's tag
         for (Text& line : lines) line = StripTags(line, insideTag);
     }

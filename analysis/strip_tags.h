@@ -25,4 +25,8 @@ bool IsHtmlPage(std::string_view fileName);
 // file <name>") when the file cannot be read.
 LineList ImportTextFile(const std::string& fileName);
 
+// The same for bytes already read: the line list of `bytes`, its tags
+// stripped when they are an HTML page's.
+LineList ImportTextBytes(std::string_view bytes, bool htmlPage);
+
 }  // namespace quillmark

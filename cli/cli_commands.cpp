@@ -109,10 +109,12 @@ void ReadInputInParts(const std::string& name, std::istream& in,
     check.End();
 }
 
-// An HTML page imported as the window imports it, after the same check as any input.
+// An HTML page imported as the window imports it, after the same check as any
+// input; the file is read once.
 LineList ImportHtmlPage(const std::string& fileName) {
-    RequireText(ReadFileBytes(fileName), fileName);
-    return ImportTextFile(fileName);
+    const std::string bytes = ReadFileBytes(fileName);
+    RequireText(bytes, fileName);
+    return ImportTextBytes(bytes, true);
 }
 
 bool IsStrippedOnImport(const std::string& name) {
