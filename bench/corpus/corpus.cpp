@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -114,7 +117,7 @@ public:
         BuildAliasTable();
     }
 
-    const Text& Draw(Random& random) {
+    const Text& Draw(Random& random) const {
         const std::uint32_t column = random.Below(static_cast<std::uint32_t>(words_.size()));
         return random.Unit() < probability_[column] ? words_[column] : words_[alias_[column]];
     }
@@ -155,6 +158,20 @@ private:
     std::vector<std::uint32_t> alias_;
 };
 
+// The vocabulary of a seed, made once per process: it takes longer to make
+// than a megabyte of text.
+const ZipfVocabulary& VocabularyOf(std::uint64_t seed) {
+    static std::mutex guard;
+    static std::map<std::uint64_t, std::unique_ptr<ZipfVocabulary>> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<ZipfVocabulary>& vocabulary = made[seed];
+    if (!vocabulary) {
+        Random random(seed ^ 0x5EED5EED5EED5EEDULL);
+        vocabulary = std::make_unique<ZipfVocabulary>(random);
+    }
+    return *vocabulary;
+}
+
 constexpr std::size_t kPieceSize = 1 << 20;
 
 // Writes tokens of text and markup, wraps lines, and hands out pieces of the
@@ -165,7 +182,7 @@ public:
         : options_(options),
           sink_(sink),
           random_(options.seed),
-          vocabulary_(random_),
+          vocabulary_(VocabularyOf(options.seed)),
           lineBreak_(options.kind == CorpusKind::HtmlLine ? " " : "\r\n") {
         buffer_.reserve(kPieceSize + 4096);
     }
@@ -431,7 +448,7 @@ private:
     const CorpusOptions& options_;
     const std::function<void(std::string_view)>& sink_;
     Random random_;
-    ZipfVocabulary vocabulary_;
+    const ZipfVocabulary& vocabulary_;
     const std::string_view lineBreak_;
     Text buffer_;
     std::uint64_t flushed_ = 0;
