@@ -1,6 +1,8 @@
 #include "analysis/page_allocator.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -11,29 +13,41 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-bool UsesHugePages(std::size_t bytes) { return bytes >= 2 * kHugePage; }
-
-std::size_t RoundUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+#if defined(__linux__)
+bool FromSystem(std::size_t bytes) { return bytes >= 2 * kHugePage; }
+#else
+bool FromSystem(std::size_t) { return false; }
+#endif
 
 }  // namespace
 
-void* AllocateTable(std::size_t bytes, std::size_t alignment) {
-    if (!UsesHugePages(bytes)) return ::operator new(bytes, std::align_val_t(alignment));
-    void* table = std::aligned_alloc(kHugePage, RoundUp(bytes));
-    if (table == nullptr) throw std::bad_alloc();
+void* AllocateZeroedTable(std::size_t bytes) {
+    if (!FromSystem(bytes)) {
+        // Whole cache lines, so that no element straddles two.
+        const std::size_t rounded = (bytes + 63) / 64 * 64 + 64;
+        void* table = std::aligned_alloc(64, rounded);
+        if (table == nullptr) throw std::bad_alloc();
+        return std::memset(table, 0, rounded);
+    }
 #if defined(__linux__)
+    void* table = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (table == MAP_FAILED) throw std::bad_alloc();
     // Advice only: without it (or where the system refuses) the table works the same.
-    madvise(table, RoundUp(bytes), MADV_HUGEPAGE);
-#endif
+    madvise(table, bytes, MADV_HUGEPAGE);
     return table;
+#else
+    return nullptr;
+#endif
 }
 
-void FreeTable(void* table, std::size_t bytes, std::size_t alignment) noexcept {
-    if (!UsesHugePages(bytes)) {
-        ::operator delete(table, std::align_val_t(alignment));
-    } else {
+void FreeZeroedTable(void* table, std::size_t bytes) noexcept {
+    if (!FromSystem(bytes)) {
         std::free(table);
+        return;
     }
+#if defined(__linux__)
+    munmap(table, bytes);
+#endif
 }
 
 }  // namespace quillmark

@@ -34,12 +34,13 @@ private:
     // A slot fits in half a cache line and holds a word of up to 16 bytes, the
     // common case, by itself; only longer words are kept in the arena. So a
     // word is found with one read from memory.
+    // All zero: a free slot.
     struct alignas(32) Slot {
-        std::uint64_t head = 0;  // the first eight bytes, zero-padded
-        std::uint64_t rest = 0;  // the next eight bytes, zero-padded, or the arena offset
-        std::uint32_t tag = 0;   // the high half of the word's hash
-        std::uint32_t length = 0;
-        std::int64_t count = 0;  // 0: the slot is free
+        std::uint64_t head;  // the first eight bytes, zero-padded
+        std::uint64_t rest;  // the next eight bytes, zero-padded, or the arena offset
+        std::uint32_t tag;   // the high half of the word's hash
+        std::uint32_t length;
+        std::int64_t count;  // 0: the slot is free
     };
     static constexpr std::size_t kInlineLength = 16;
 
@@ -70,7 +71,7 @@ private:
     Text WordOf(const Slot& slot) const;
     void Grow();
 
-    using SlotTable = std::vector<Slot, TableAllocator<Slot>>;
+    using SlotTable = ZeroedArray<Slot>;
     SlotTable slots_;
     std::size_t used_ = 0;
     std::string arena_;  // the bytes of every distinct word too long for a slot

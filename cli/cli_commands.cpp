@@ -2,6 +2,7 @@
 
 #include <quillmark/config.h>
 
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <istream>
@@ -133,6 +134,17 @@ public:
         buffer_ += text;
         if (buffer_.size() >= kChunk) Flush();
     }
+    // A result row as "count TAB word LF", the word in UTF-8; built in place,
+    // as a large text has hundreds of thousands of rows.
+    void AppendRow(const ResultRow& row) {
+        char digits[16];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, row.count);
+        buffer_.append(digits, end);
+        buffer_ += '\t';
+        AppendCp1251AsUtf8(row.word, buffer_);
+        buffer_ += '\n';
+        if (buffer_.size() >= kChunk) Flush();
+    }
     void Flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();
@@ -189,12 +201,7 @@ void RunWords(const CliCall& call, std::istream& in, std::ostream& out) {
         rows = FindFrequentCountedWords(counter.TakeWords(), minWordLength, minRepeats, state);
     }
     BufferedWriter writer(out);
-    for (const ResultRow& row : rows) {
-        writer.Append(std::to_string(row.count));
-        writer.Append("\t");
-        writer.Append(Cp1251ToUtf8(row.word));
-        writer.Append("\n");
-    }
+    for (const ResultRow& row : rows) writer.AppendRow(row);
 }
 
 void RunStrip(const CliCall& call, std::istream& in, std::ostream& out) {

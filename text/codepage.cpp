@@ -103,9 +103,14 @@ Text Utf16ToCp1251(std::u16string_view text) {
 }
 
 std::string Cp1251ToUtf8(std::string_view text) {
-    const Tables& tables = GetTables();
     std::string out;
     out.reserve(text.size() * 2);
+    AppendCp1251AsUtf8(text, out);
+    return out;
+}
+
+void AppendCp1251AsUtf8(std::string_view text, std::string& out) {
+    const Tables& tables = GetTables();
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
@@ -114,7 +119,6 @@ std::string Cp1251ToUtf8(std::string_view text) {
             AppendUtf8(out, tables.toUnit[byte]);
         }
     }
-    return out;
 }
 
 Text Utf8ToCp1251(std::string_view utf8) {

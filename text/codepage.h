@@ -16,6 +16,8 @@ std::u16string Cp1251ToUtf16(std::string_view text);
 void Cp1251ToUnits(std::string_view text, char16_t* units);
 Text Utf16ToCp1251(std::u16string_view text);
 std::string Cp1251ToUtf8(std::string_view text);
+// The same appended to `out`, for output made of many small texts.
+void AppendCp1251AsUtf8(std::string_view text, std::string& out);
 Text Utf8ToCp1251(std::string_view utf8);
 
 // The windows-1251 byte of one UTF-16 code unit, or '?' when it has none.
