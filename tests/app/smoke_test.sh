@@ -22,7 +22,8 @@ pid=$!
 
 window=
 for _ in $(seq 100); do
-    window=$(xdotool search --name '^Quillmark 1\.0$' 2>/dev/null | head -n 1)
+    # Only a mapped window can take the focus; a slow start (sanitizers, a busy machine) maps late.
+    window=$(xdotool search --onlyvisible --name '^Quillmark 1\.0$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
 done
@@ -32,12 +33,14 @@ if [ -z "$window" ]; then
     exit 1
 fi
 
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+F4
-
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+# The first key press can come before the window is ready for input: press again if need be.
+for _ in $(seq 10); do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --clearmodifiers alt+F4 2>/dev/null
+    for _ in $(seq 20); do
+        kill -0 "$pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
 done
 if kill -0 "$pid" 2>/dev/null; then
     echo "the window did not close on Alt+F4"
