@@ -33,8 +33,7 @@ public:
 private:
     // A slot fits in half a cache line and holds a word of up to 16 bytes, the
     // common case, by itself; only longer words are kept in the arena. So a
-    // word is found with one read from memory.
-    // All zero: a free slot.
+    // word is found with one read from memory. All zero: a free slot.
     struct alignas(32) Slot {
         std::uint64_t head;  // the first eight bytes, zero-padded
         std::uint64_t rest;  // the next eight bytes, zero-padded, or the arena offset
