@@ -35,6 +35,10 @@ add_custom_command(OUTPUT ${QUILLMARK_MAN_PAGE}
 add_custom_target(quillmark_man_page ALL DEPENDS ${QUILLMARK_MAN_PAGE})
 install(FILES ${QUILLMARK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Sample texts to try the window and the command line tool on.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/quillmark/examples)
+
 # Debian package: `cpack` in a build folder makes quillmark_<version>_amd64.deb.
 set(QUILLMARK_PACKAGE_MAINTAINER "Quillmark developers <developers@quillmark.org>"
     CACHE STRING "Maintainer named in the Debian package")

@@ -39,8 +39,10 @@ std::string ReadFileBytes(const std::string& fileName) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) CannotOpen(fileName);
 
+    // One byte to spare, so that the read which finds the end needs no growth:
+    // growing would reallocate and briefly hold the file twice.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -1,0 +1,62 @@
+#include "cli/cli.h"
+
+#include <quillmark/config.h>
+
+#include <istream>
+#include <new>
+#include <ostream>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_commands.h"
+#include "text/error.h"
+
+namespace quillmark::cli {
+namespace {
+
+void Run(const CliCall& call, std::istream& in, std::ostream& out) {
+    switch (call.kind) {
+        case CommandKind::Help:
+            out << UsageText();
+            break;
+        case CommandKind::Version:
+            out << "quillmark-cli " << kVersion << "\n";
+            break;
+        case CommandKind::Words:
+            RunWords(call, in, out);
+            break;
+        case CommandKind::Strip:
+            RunStrip(call, in, out);
+            break;
+        case CommandKind::Page:
+            RunPage(call, in, out);
+            break;
+    }
+    // A full disk or a closed pipe must not pass for success.
+    out.flush();
+    if (!out) throw Error("Cannot write to standard output");
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+    CliCall call;
+    try {
+        call = ParseArguments(args);
+    } catch (const UsageError& error) {
+        err << "quillmark-cli: " << error.what() << "\n\n" << UsageText();
+        return 2;
+    }
+    try {
+        Run(call, in, out);
+    } catch (const Error& error) {
+        err << DisplayMessage(error.what()) << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << DisplayMessage("Out of memory") << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace quillmark::cli

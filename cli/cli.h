@@ -1,0 +1,15 @@
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+
+namespace quillmark::cli {
+
+// Runs the tool on the arguments after the program name and returns the exit
+// code: 0 when done, 1 after an error (its message on `err`), 2 for a call
+// that does not fit the usage (the usage on `err`).
+int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace quillmark::cli

@@ -1,0 +1,118 @@
+#include "cli/cli_arguments.h"
+
+#include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::cli {
+namespace {
+
+std::optional<CommandKind> CommandNamed(std::string_view name) {
+    if (name == "words") return CommandKind::Words;
+    if (name == "strip") return CommandKind::Strip;
+    if (name == "page") return CommandKind::Page;
+    if (name == "--help") return CommandKind::Help;
+    if (name == "--version") return CommandKind::Version;
+    return std::nullopt;
+}
+
+using OptionSetter = std::function<void(CliCall&, const std::string&)>;
+using OptionTable = std::map<std::string_view, OptionSetter>;
+
+const OptionTable& OptionsOf(CommandKind kind) {
+    static const OptionTable none;
+    static const OptionTable words = {
+        {"--min-length", [](CliCall& call, const std::string& v) { call.minWordLength = v; }},
+        {"--min-repeats", [](CliCall& call, const std::string& v) { call.minRepeats = v; }},
+    };
+    static const OptionTable page = {
+        {"--title", [](CliCall& call, const std::string& v) { call.title = v; }},
+        {"--keywords", [](CliCall& call, const std::string& v) { call.keywords = v; }},
+        {"--description", [](CliCall& call, const std::string& v) { call.description = v; }},
+        {"--text", [](CliCall& call, const std::string& v) { call.textFile = v; }},
+        {"--output", [](CliCall& call, const std::string& v) { call.outputFile = v; }},
+    };
+    switch (kind) {
+        case CommandKind::Words:
+            return words;
+        case CommandKind::Page:
+            return page;
+        default:
+            return none;
+    }
+}
+
+}  // namespace
+
+CliCall ParseArguments(std::span<const std::string> args) {
+    if (args.empty()) throw UsageError("no command given");
+    const std::optional<CommandKind> kind = CommandNamed(args[0]);
+    if (!kind) throw UsageError("unknown command '" + args[0] + "'");
+    CliCall call{.kind = *kind};
+    if (call.kind == CommandKind::Help) return call;
+    if (call.kind == CommandKind::Version) {
+        if (args.size() > 1) throw UsageError("--version takes no arguments");
+        return call;
+    }
+
+    const OptionTable& options = OptionsOf(call.kind);
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // A lone "-" is a FILE (standard input), not an option.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help") return CliCall{.kind = CommandKind::Help};
+        const auto option = options.find(arg);
+        if (option == options.end()) {
+            throw UsageError("unknown option '" + arg + "' for " + args[0]);
+        }
+        // The value is the next argument whatever it looks like: "-1" is a threshold.
+        if (i + 1 == args.size()) throw UsageError("option " + arg + " needs a value");
+        option->second(call, args[++i]);
+    }
+
+    const std::size_t wanted =
+        call.kind == CommandKind::Words || call.kind == CommandKind::Strip ? 1 : 0;
+    if (operands.size() < wanted) throw UsageError(args[0] + " needs a FILE");
+    if (operands.size() > wanted)
+        throw UsageError("unexpected argument '" + operands[wanted] + "'");
+    if (wanted == 1) call.file = operands[0];
+    return call;
+}
+
+const std::string& UsageText() {
+    static const std::string usage =
+        "Usage:\n"
+        "  quillmark-cli words [--min-length N] [--min-repeats N] FILE\n"
+        "  quillmark-cli strip FILE\n"
+        "  quillmark-cli page [--title T] [--keywords K] [--description D]\n"
+        "                     [--text FILE] [--output FILE]\n"
+        "  quillmark-cli --help | --version\n"
+        "\n"
+        "words  lists the words longer than --min-length characters (default 3) that\n"
+        "       occur more than --min-repeats times (default 3), most frequent first,\n"
+        "       one per line: the count, a tab, the word. N is an integer such as 5,\n"
+        "       -1, $F or x1A; an empty N means 0.\n"
+        "strip  prints the lines of FILE as Quillmark imports them.\n"
+        "page   writes the HTML page (windows-1251, CR LF) built from the title, the\n"
+        "       keywords, the description and the lines of the text file to --output\n"
+        "       FILE (replaced whole) or to standard output.\n"
+        "\n"
+        "Files are read as windows-1251 text; a FILE ending in .htm, .HTM, .html or\n"
+        ".HTML has its tags stripped (not so for page --text). FILE \"-\" is standard\n"
+        "input, never stripped. Text printed by words and strip is UTF-8; arguments\n"
+        "are taken as UTF-8. Errors go to standard error with exit code 1; a wrong\n"
+        "call prints this usage and exits with 2.\n";
+    return usage;
+}
+
+}  // namespace quillmark::cli

@@ -1,0 +1,117 @@
+#include "cli/cli_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_commands.h"
+#include "cli_test_support.h"
+#include "text/codepage.h"
+#include "text/error.h"
+
+namespace quillmark::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ParseArguments, ReadsCommandsOptionsAndFiles) {
+    CliCall call = ParseArguments(Args{"words", "a.txt"});
+    EXPECT_EQ(call.kind, CommandKind::Words);
+    EXPECT_EQ(call.file, "a.txt");
+    EXPECT_EQ(call.minWordLength, "3");
+    EXPECT_EQ(call.minRepeats, "3");
+
+    // Options stand before or after FILE; a value is taken whatever it looks like.
+    call = ParseArguments(Args{"words", "a.txt", "--min-length", "-1", "--min-repeats", "--x"});
+    EXPECT_EQ(call.minWordLength, "-1");
+    EXPECT_EQ(call.minRepeats, "--x");
+    call = ParseArguments(Args{"words", "--min-repeats", "", "--min-repeats", "7", "-"});
+    EXPECT_EQ(call.minRepeats, "7");
+    EXPECT_EQ(call.file, "-");
+    // After "--" a name that begins with '-' is a FILE.
+    EXPECT_EQ(ParseArguments(Args{"strip", "--", "--odd.txt"}).file, "--odd.txt");
+
+    call = ParseArguments(Args{"page"});
+    EXPECT_EQ(call.kind, CommandKind::Page);
+    EXPECT_EQ(call.title, "");
+    EXPECT_FALSE(call.textFile);
+    EXPECT_FALSE(call.outputFile);
+    call = ParseArguments(Args{"page", "--title", "T", "--keywords", "K", "--description", "D",
+                               "--text", "t.txt", "--output", "o.htm"});
+    EXPECT_EQ(call.title, "T");
+    EXPECT_EQ(call.keywords, "K");
+    EXPECT_EQ(call.description, "D");
+    EXPECT_EQ(call.textFile, "t.txt");
+    EXPECT_EQ(call.outputFile, "o.htm");
+    EXPECT_EQ(ParseArguments(Args{"page", "--title", "--help"}).title, "--help");
+
+    EXPECT_EQ(ParseArguments(Args{"--help"}).kind, CommandKind::Help);
+    EXPECT_EQ(ParseArguments(Args{"words", "--help"}).kind, CommandKind::Help);
+    EXPECT_EQ(ParseArguments(Args{"--version"}).kind, CommandKind::Version);
+}
+
+TEST(ParseArguments, WrongCallsAreUsageErrors) {
+    const Args wrongCalls[] = {
+        {},
+        {"frob"},
+        {"-h"},
+        {"words"},
+        {"words", "a", "b"},
+        {"words", "--min-length"},
+        {"words", "a", "--min-repeats"},
+        {"words", "--bogus", "a"},
+        {"words", "--title", "t", "a"},
+        {"words", "--min-length=4", "a"},
+        {"strip"},
+        {"strip", "--min-length", "3", "a"},
+        {"page", "extra"},
+        {"page", "--title"},
+        {"page", "--min-repeats", "3"},
+        {"--version", "x"},
+    };
+    for (const Args& args : wrongCalls) {
+        EXPECT_THROW(ParseArguments(args), UsageError) << ::testing::PrintToString(args);
+        const testing::Outcome outcome = testing::RunTool(args);
+        EXPECT_EQ(outcome.exitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with("quillmark-cli: ")) << outcome.err;
+        EXPECT_NE(outcome.err.find(UsageText()), std::string::npos);
+    }
+}
+
+TEST(ParseThreshold, TakesTheFormsOfTheThresholdEdits) {
+    const struct {
+        std::string text;
+        std::int32_t value;
+    } accepted[] = {
+        {"3", 3},     {"99", 99},
+        {"$F", 15},   {"xa", 10},
+        {"x1A", 26},  {" 5", 5},
+        {"-1", -1},   {"+7", 7},
+        {"0x10", 16}, {"", 0},
+        {"007", 7},   {"  -12", -12},
+        {"X7f", 127}, {"2147483647", 2147483647},
+    };
+    for (const auto& c : accepted) EXPECT_EQ(ParseThreshold(c.text), c.value) << c.text;
+
+    const std::string rejected[] = {"q", "99999999999", "5 ",  "-",   "$",  "x",
+                                    " ", "1.5",         "- 1", "+$1", "0x", "2147483648"};
+    for (const std::string& text : rejected) {
+        try {
+            ParseThreshold(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(PageArgument, ConvertsToWindows1251WithCrLfLineBreaks) {
+    EXPECT_EQ(PageArgument(""), "");
+    EXPECT_EQ(PageArgument("сад"), "\xF1\xE0\xE4");
+    EXPECT_EQ(PageArgument("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(PageArgument("a\n\nb"), "a\r\n\r\nb");
+    // What windows-1251 cannot hold becomes '?'.
+    EXPECT_EQ(PageArgument("日本 €"), "?? \x88");
+}
+
+}  // namespace
+}  // namespace quillmark::cli

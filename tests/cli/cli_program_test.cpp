@@ -1,0 +1,126 @@
+// Runs the real quillmark-cli program through the shell, to see what a script
+// sees: exit codes, and which bytes reach standard output and standard error.
+
+#include <gtest/gtest.h>
+#include <quillmark/config.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "cli/cli_arguments.h"
+#include "cli_test_support.h"
+#include "page/worked_example.h"
+#include "text/codepage.h"
+
+namespace quillmark::cli {
+namespace {
+
+using testing::Outcome;
+using testing::ReadWhole;
+using testing::TempDir;
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+class CliProgram : public ::testing::Test {
+protected:
+    // `before` may pipe into the program, `after` may redirect its input.
+    Outcome RunProgram(const std::vector<std::string>& args, const std::string& before = "",
+                       const std::string& after = "") {
+        std::string command = before + Quote(QUILLMARK_CLI_PATH);
+        for (const std::string& arg : args) command += " " + Quote(arg);
+        command += " " + after + " >" + Quote(dir_.File("out")) + " 2>" + Quote(dir_.File("err"));
+        const int status = std::system(command.c_str());
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadWhole(dir_.File("out"));
+        outcome.err = ReadWhole(dir_.File("err"));
+        return outcome;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(CliProgram, ExitCodesAndStreams) {
+    const std::string text = dir_.Write("t.txt", Utf8ToCp1251("сады сады сады сады\r\nогород\r\n"));
+    const std::string missing = dir_.File("missing.txt");
+    const struct {
+        std::vector<std::string> args;
+        std::string before;
+        std::string after;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"words", text}, "", "", 0, "4\tсады\n", ""},
+        {{"words", "-"}, "cat " + Quote(text) + " | ", "", 0, "4\tсады\n", ""},
+        {{"words", "--min-repeats", "0", "-"},
+         "",
+         "<" + Quote(text),
+         0,
+         "4\tсады\n1\tогород\n",
+         ""},
+        {{"strip", text}, "", "", 0, "сады сады сады сады\nогород\n", ""},
+        {{"words", missing}, "", "", 1, "", "Cannot open file " + missing + ".\n"},
+        {{"words", "--min-length", "q", text},
+         "",
+         "",
+         1,
+         "",
+         "'q' is not a valid integer value.\n"},
+        {{"--help"}, "", "", 0, UsageText(), ""},
+        {{"--version"}, "", "", 0, std::string("quillmark-cli ") + kVersion + "\n", ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunProgram(c.args, c.before, c.after);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(outcome.out, c.out) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(outcome.err, c.err) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(CliProgram, WrongCallsPrintTheUsageAndExitWithTwo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"words"}, {"page", "--colour", "red"}}) {
+        const Outcome outcome = RunProgram(args);
+        EXPECT_EQ(outcome.exitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with("quillmark-cli: ")) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with(UsageText())) << outcome.err;
+    }
+}
+
+TEST_F(CliProgram, PageBytesReachStandardOutputUnchanged) {
+    std::string text;
+    for (const std::string_view line : worked_example::kTextLines) {
+        text += Utf8ToCp1251(line) + "\r\n";
+    }
+    const Outcome outcome = RunProgram({"page", "--title", std::string(worked_example::kTitle),
+                                        "--keywords", std::string(worked_example::kKeywords),
+                                        "--description", std::string(worked_example::kDescription),
+                                        "--text", dir_.Write("text.txt", text)});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, Utf8ToCp1251(worked_example::PageUtf8(kHomePage, kCaption)));
+}
+
+TEST_F(CliProgram, AFullDiskIsNotSuccess) {
+    dir_.Write("t.txt", "word word word word\n");
+    const std::string command = Quote(QUILLMARK_CLI_PATH) + " words " + Quote(dir_.File("t.txt")) +
+                                " >/dev/full 2>" + Quote(dir_.File("err"));
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadWhole(dir_.File("err")), "Cannot write to standard output.\n");
+}
+
+}  // namespace
+}  // namespace quillmark::cli
