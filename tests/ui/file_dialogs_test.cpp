@@ -1,0 +1,184 @@
+// The system file dialogs behind the seam: their settings and what they remember.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "ui/file_dialogs.h"
+
+namespace quillmark::ui {
+namespace {
+
+TEST(ParseFileTypes, SplitsChoicesAndTheirPatterns) {
+    const std::vector<FileTypeChoice> choices =
+        ParseFileTypes(SystemFileDialogs::kOpenDialog1.fileTypes);
+    ASSERT_EQ(choices.size(), 3U);
+    EXPECT_EQ(choices[0].shownName, QStringLiteral("All Files (*.*)"));
+    EXPECT_EQ(choices[0].patterns, QStringList{QStringLiteral("*.*")});
+    EXPECT_EQ(choices[1].shownName, QStringLiteral("Text Files (*.txt)"));
+    EXPECT_EQ(choices[2].shownName, QStringLiteral("HTML Files (*.htm; *.html)"));
+    EXPECT_EQ(choices[2].patterns,
+              (QStringList{QStringLiteral("*.htm"), QStringLiteral("*.html")}));
+    EXPECT_EQ(SystemFileDialogs::kSaveDialog1.fileTypes,
+              QStringLiteral("HTML Files (*.htm; *.html)|*.htm;*.html|Text files (*.txt)|*.txt|"
+                             "All Files (*.*)|*.*"));
+    EXPECT_TRUE(ParseFileTypes(QString()).empty());
+}
+
+// What the dialog showed when it opened.
+struct DialogState {
+    bool shown = false;
+    QString folder;
+    QString typedName;
+    QStringList fileTypes;
+    QString fileType;
+    QStringList patterns;
+    QString defaultSuffix;
+    bool forSaving = false;
+    bool asksBeforeReplacing = true;
+    bool takesMissingFiles = false;
+};
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(root.path());
+    }
+    void TearDown() override { QDir::setCurrent(previousFolder); }
+
+    // Runs the dialog; `answer` looks at it and accepts or rejects it.
+    std::optional<QString> Run(const std::function<std::optional<QString>()>& showDialog,
+                               const std::function<void(QFileDialog&)>& answer) {
+        state = {};
+        QTimer::singleShot(0, [this, answer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            state.shown = true;
+            state.folder = dialog->directory().absolutePath();
+            if (const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                state.typedName = name->text();
+            }
+            if (const auto* types =
+                    dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < types->count(); ++i) state.fileTypes.append(types->itemText(i));
+            }
+            state.fileType = dialog->selectedNameFilter();
+            if (const auto* files = dialog->findChild<QFileSystemModel*>()) {
+                state.patterns = files->nameFilters();
+            }
+            state.defaultSuffix = dialog->defaultSuffix();
+            state.forSaving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            state.asksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            state.takesMissingFiles = dialog->fileMode() == QFileDialog::AnyFile;
+            answer(*dialog);
+        });
+        // Nothing may ask a question on top of the dialog.
+        QTimer::singleShot(2000, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "unexpected question: " << box->text().toStdString();
+                box->reject();
+            }
+        });
+        return showDialog();
+    }
+
+    static std::function<void(QFileDialog&)> Choose(const QString& fileName,
+                                                    const QString& fileType = {}) {
+        return [fileName, fileType](QFileDialog& dialog) {
+            if (!fileType.isEmpty()) dialog.selectNameFilter(fileType);
+            dialog.selectFile(fileName);
+            static_cast<QDialog&>(dialog).accept();  // as the Open or Save button does
+        };
+    }
+    static void Cancel(QFileDialog& dialog) { dialog.reject(); }
+
+    QString InRoot(const QString& name) const { return root.filePath(name); }
+
+    QTemporaryDir root;
+    QString previousFolder;
+    DialogState state;
+    SystemFileDialogs dialogs;
+};
+
+TEST_F(FileDialogTest, OpenDialogStartsInExamplesAndRemembersNameAndTypeForBothImports) {
+    QDir(root.path()).mkpath(QStringLiteral("examples"));
+    const QString html = QStringLiteral("HTML Files (*.htm; *.html)");
+    const QString missing = InRoot(QStringLiteral("not there.htm"));
+
+    const auto open = [this] { return dialogs.ChooseFileToOpen(nullptr); };
+    EXPECT_EQ(Run(open, Choose(missing, html)), missing);
+    ASSERT_TRUE(state.shown);
+    EXPECT_EQ(state.folder, InRoot(QStringLiteral("examples")));
+    EXPECT_EQ(state.fileTypes, (QStringList{QStringLiteral("All Files (*.*)"),
+                                            QStringLiteral("Text Files (*.txt)"), html}));
+    EXPECT_EQ(state.fileType, QStringLiteral("All Files (*.*)"));
+    EXPECT_EQ(state.patterns, QStringList{QStringLiteral("*")});
+    EXPECT_FALSE(state.forSaving);
+    EXPECT_TRUE(state.takesMissingFiles);
+    EXPECT_TRUE(state.defaultSuffix.isEmpty());
+
+    // Cancelling leaves what the dialog remembers as it was.
+    EXPECT_EQ(Run(open, Cancel), std::nullopt);
+    EXPECT_EQ(state.folder, root.path());
+    EXPECT_EQ(state.typedName, QStringLiteral("not there.htm"));
+    EXPECT_EQ(state.fileType, html);
+    EXPECT_EQ(state.patterns, (QStringList{QStringLiteral("*.htm"), QStringLiteral("*.html")}));
+
+    EXPECT_EQ(Run(open, Cancel), std::nullopt);
+    EXPECT_EQ(state.typedName, QStringLiteral("not there.htm"));
+    EXPECT_EQ(state.fileType, html);
+}
+
+TEST_F(FileDialogTest, InitialFolderIsResolvedWhenTheDialogOpens) {
+    const auto open = [this] { return dialogs.ChooseFileToOpen(nullptr); };
+    EXPECT_EQ(Run(open, Cancel), std::nullopt);
+    EXPECT_EQ(state.folder, root.path());  // no "examples" here: the current folder
+
+    QTemporaryDir elsewhere;
+    QDir(elsewhere.path()).mkpath(QStringLiteral("examples"));
+    QDir::setCurrent(elsewhere.path());
+    EXPECT_EQ(Run(open, Cancel), std::nullopt);
+    EXPECT_EQ(state.folder, elsewhere.filePath(QStringLiteral("examples")));
+    QDir::setCurrent(root.path());
+}
+
+TEST_F(FileDialogTest, SaveDialogStartsInProjectsAddsTheSuffixAndReplacesWithoutAsking) {
+    QDir(root.path()).mkpath(QStringLiteral("projects"));
+    const QString page = InRoot(QStringLiteral("projects/page.htm"));
+    const auto save = [this] { return dialogs.ChooseFileToSave(nullptr); };
+
+    EXPECT_EQ(Run(save, Choose(QStringLiteral("page"))), page);
+    EXPECT_EQ(state.folder, InRoot(QStringLiteral("projects")));
+    EXPECT_EQ(state.fileTypes, (QStringList{QStringLiteral("HTML Files (*.htm; *.html)"),
+                                            QStringLiteral("Text files (*.txt)"),
+                                            QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(state.fileType, QStringLiteral("HTML Files (*.htm; *.html)"));
+    EXPECT_EQ(state.defaultSuffix, QStringLiteral("htm"));
+    EXPECT_TRUE(state.forSaving);
+    EXPECT_FALSE(state.asksBeforeReplacing);
+
+    QFile existing(page);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    EXPECT_EQ(Run(save, [](QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); }), page);
+    EXPECT_EQ(state.typedName, QStringLiteral("page.htm"));
+
+    // The open dialog remembers nothing of the save dialog's choices.
+    EXPECT_EQ(Run([this] { return dialogs.ChooseFileToOpen(nullptr); }, Cancel), std::nullopt);
+    EXPECT_TRUE(state.typedName.isEmpty());
+    EXPECT_EQ(state.fileType, QStringLiteral("All Files (*.*)"));
+}
+
+}  // namespace
+}  // namespace quillmark::ui

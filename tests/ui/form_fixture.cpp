@@ -1,0 +1,164 @@
+#include "form_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "ui/results_model.h"
+#include "ui/text_box.h"
+
+namespace quillmark::ui::testing {
+
+namespace {
+
+std::optional<QString> TakeAnswer(std::deque<QString>& answers) {
+    if (answers.empty()) return std::nullopt;
+    const QString answer = answers.front();
+    answers.pop_front();
+    if (answer.isNull()) return std::nullopt;
+    return answer;
+}
+
+}  // namespace
+
+std::optional<QString> ScriptedFileDialogs::ChooseFileToOpen(QWidget* /*owner*/) {
+    ++openCalls;
+    return TakeAnswer(openAnswers);
+}
+
+std::optional<QString> ScriptedFileDialogs::ChooseFileToSave(QWidget* /*owner*/) {
+    ++saveCalls;
+    return TakeAnswer(saveAnswers);
+}
+
+void FormTest::SetUp() {
+    ASSERT_TRUE(folder.isValid());
+    for (const char* scheme : {"file", "http", "https"}) {
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urls, "Open");
+    }
+    form = std::make_unique<TForm1>(data, dialogs);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+void FormTest::TearDown() {
+    form.reset();
+    for (const char* scheme : {"file", "http", "https"}) {
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+}
+
+void FormTest::Click(const char* name) {
+    QWidget* widget = Find<QWidget>(name);
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void FormTest::Type(QWidget* widget, const QString& text) {
+    for (const QChar character : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+    }
+}
+
+QString FormTest::StatusText() {
+    QCoreApplication::processEvents();
+    const auto* label = Find<QStatusBar>("StatusBar1")->findChild<QLabel*>("StatusText");
+    return label == nullptr ? QString() : label->text();
+}
+
+ShownMessage FormTest::RunAndAnswerMessage(const std::function<void()>& action) {
+    auto message = std::make_shared<ShownMessage>();
+    QTimer::singleShot(0, form.get(), [message] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        message->shown = true;
+        message->title = box->windowTitle();
+        message->text = box->text();
+        message->icon = box->icon();
+        message->buttonCount = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    action();
+    QCoreApplication::processEvents();
+    return *message;
+}
+
+QString FormTest::WriteFile(const QString& name, const std::string& bytes) const {
+    const QString fileName = folder.filePath(name);
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return fileName;
+}
+
+std::string FormTest::ReadFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+}
+
+std::vector<std::string> FormTest::ResultRows() const {
+    const QAbstractItemModel& model = *Find<QTreeView>("ListViewAllWords")->model();
+    std::vector<std::string> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rows.push_back(model.index(row, 0).data().toString().toStdString() + " " +
+                       model.index(row, 1).data().toString().toStdString());
+    }
+    return rows;
+}
+
+std::vector<Text> FormTest::KeywordEntries() const {
+    const QListWidget& list = *Find<QListWidget>("ListBoxKeywords");
+    std::vector<Text> entries;
+    for (int row = 0; row < list.count(); ++row) entries.push_back(ToText(list.item(row)->text()));
+    return entries;
+}
+
+void FormTest::SetKeywords(const std::vector<Text>& entries) {
+    QListWidget& list = *Find<QListWidget>("ListBoxKeywords");
+    list.clear();
+    for (const Text& entry : entries) list.addItem(ToQString(entry));
+}
+
+void FormTest::SelectKeywords(const std::vector<int>& rows) {
+    QListWidget& list = *Find<QListWidget>("ListBoxKeywords");
+    list.clearSelection();
+    for (const int row : rows) list.item(row)->setSelected(true);
+}
+
+void FormTest::SelectResultRows(const std::vector<int>& rows) {
+    QTreeView& view = *Find<QTreeView>("ListViewAllWords");
+    view.clearSelection();
+    for (const int row : rows) {
+        view.selectionModel()->select(view.model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void FormTest::EnterText(const char* textBoxName, std::string_view cp1251) {
+    SetExactText(*Find<QPlainTextEdit>(textBoxName), cp1251);
+}
+
+Text FormTest::TextOf(const char* textBoxName) const {
+    return ExactText(*Find<QPlainTextEdit>(textBoxName));
+}
+
+void FormTest::DoubleClickRow(QAbstractItemView* view, int row) {
+    const QPoint point = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+}
+
+void FormTest::FocusOn(QWidget* widget) { widget->setFocus(Qt::MouseFocusReason); }
+
+}  // namespace quillmark::ui::testing

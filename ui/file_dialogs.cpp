@@ -1,0 +1,117 @@
+#include "ui/file_dialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace quillmark::ui {
+
+const SystemFileDialogs::Settings SystemFileDialogs::kOpenDialog1 = {
+    QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|"
+                   "HTML Files (*.htm; *.html)|*.htm;*.html"),
+    QStringLiteral("examples"),
+    QString(),
+    false,
+};
+
+const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
+    QStringLiteral("HTML Files (*.htm; *.html)|*.htm;*.html|Text files (*.txt)|*.txt|"
+                   "All Files (*.*)|*.*"),
+    QStringLiteral("projects"),
+    QStringLiteral("htm"),
+    true,
+};
+
+std::vector<FileTypeChoice> ParseFileTypes(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    std::vector<FileTypeChoice> choices;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        FileTypeChoice choice{parts[i], {}};
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            choice.patterns.append(pattern.trimmed());
+        }
+        choices.push_back(choice);
+    }
+    return choices;
+}
+
+namespace {
+
+// The form in which QFileDialog reads a choice: patterns in brackets at the end, separated
+// by blanks. "*.*" means every file, also one whose name has no dot.
+QString QtNameFilter(const FileTypeChoice& choice) {
+    QStringList patterns;
+    for (const QString& pattern : choice.patterns) {
+        patterns.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    return choice.shownName + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
+
+// QFileDialog shows a name filter as it parses it; show each choice under its own name.
+void ShowChoiceNames(QFileDialog& dialog, const std::vector<FileTypeChoice>& choices) {
+    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (combo == nullptr || combo->count() != static_cast<int>(choices.size())) return;
+    for (int i = 0; i < combo->count(); ++i) {
+        combo->setItemText(i, choices[static_cast<std::size_t>(i)].shownName);
+    }
+}
+
+QString ResolveInitialFolder(const QString& folder) {
+    const QString resolved = QDir::current().absoluteFilePath(folder);
+    return QFileInfo(resolved).isDir() ? resolved : QDir::currentPath();
+}
+
+}  // namespace
+
+std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
+                                     SystemFileDialogs::Memory& memory) {
+    const std::vector<FileTypeChoice> choices = ParseFileTypes(settings.fileTypes);
+    QStringList nameFilters;
+    for (const FileTypeChoice& choice : choices) nameFilters.append(QtNameFilter(choice));
+
+    QFileDialog dialog(owner);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(settings.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(settings.defaultSuffix);
+    dialog.setNameFilters(nameFilters);
+    ShowChoiceNames(dialog, choices);
+    if (memory.fileTypeIndex >= 0 && memory.fileTypeIndex < nameFilters.size()) {
+        const auto index = static_cast<std::size_t>(memory.fileTypeIndex);
+        dialog.selectNameFilter(choices[index].shownName);
+        if (dialog.selectedNameFilter() != choices[index].shownName) {
+            dialog.selectNameFilter(nameFilters[memory.fileTypeIndex]);
+        }
+    }
+    if (memory.fileName.isEmpty()) {
+        dialog.setDirectory(ResolveInitialFolder(settings.initialFolder));
+    } else {
+        dialog.selectFile(memory.fileName);
+    }
+
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+
+    memory.fileName = files.first();
+    const QString chosenType = dialog.selectedNameFilter();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (chosenType == choices[i].shownName || chosenType == nameFilters[static_cast<int>(i)]) {
+            memory.fileTypeIndex = static_cast<int>(i);
+        }
+    }
+    return memory.fileName;
+}
+
+std::optional<QString> SystemFileDialogs::ChooseFileToOpen(QWidget* owner) {
+    return RunFileDialog(owner, kOpenDialog1, OpenDialog1);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
+    return RunFileDialog(owner, kSaveDialog1, SaveDialog1);
+}
+
+}  // namespace quillmark::ui

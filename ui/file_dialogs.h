@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace quillmark::ui {
+
+// The two file dialogs of the window, behind one interface so that tests can answer them.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // OpenDialog1, shared by the text import and the keyword import. The chosen file's full
+    // name, which need not exist, or nothing when the user cancels.
+    virtual std::optional<QString> ChooseFileToOpen(QWidget* owner) = 0;
+
+    // SaveDialog1: the full name of the file to write, or nothing when the user cancels.
+    virtual std::optional<QString> ChooseFileToSave(QWidget* owner) = 0;
+};
+
+// One choice of a dialog's file type list: the name shown and the patterns it stands for.
+struct FileTypeChoice {
+    QString shownName;
+    QStringList patterns;
+};
+
+// Reads a file type list written as "shown name|patterns|shown name|patterns...", with the
+// patterns of one choice separated by ';'.
+std::vector<FileTypeChoice> ParseFileTypes(const QString& filter);
+
+// The file dialogs of the system, each remembering the name and file type chosen last.
+class SystemFileDialogs : public FileDialogs {
+public:
+    struct Settings {
+        QString fileTypes;      // as ParseFileTypes reads it
+        QString initialFolder;  // relative to the current folder at the time the dialog opens
+        QString defaultSuffix;  // added to a name typed without one; empty for none
+        bool forSaving = false;
+    };
+    struct Memory {
+        QString fileName;
+        int fileTypeIndex = 0;
+    };
+
+    static const Settings kOpenDialog1;
+    static const Settings kSaveDialog1;
+
+    std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
+    std::optional<QString> ChooseFileToSave(QWidget* owner) override;
+
+private:
+    Memory OpenDialog1;
+    Memory SaveDialog1;
+};
+
+// Shows one file dialog set up by `settings`, offering what `memory` holds, and updates the
+// memory when the user confirms a file.
+std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
+                                     SystemFileDialogs::Memory& memory);
+
+}  // namespace quillmark::ui

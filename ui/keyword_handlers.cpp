@@ -1,0 +1,116 @@
+// The handlers of the keyword list on the first page.
+#include <QFile>
+#include <QListWidget>
+#include <algorithm>
+
+#include "keywords/keyword_list.h"
+#include "text/line_list.h"
+#include "ui/error_display.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/program_data.h"
+#include "ui/results_model.h"
+#include "ui/text_box.h"
+#include "ui_main_window.h"
+
+namespace quillmark::ui {
+namespace {
+
+// Beyond this many removals rebuilding the list is cheaper than taking items out one by one.
+constexpr std::size_t kMostSingleRemovals = 64;
+
+}  // namespace
+
+std::vector<Text> TForm1::KeywordEntries() const {
+    const QListWidget& list = *ui_->ListBoxKeywords;
+    std::vector<Text> entries;
+    entries.reserve(static_cast<std::size_t>(list.count()));
+    for (int row = 0; row < list.count(); ++row) entries.push_back(ToText(list.item(row)->text()));
+    return entries;
+}
+
+std::vector<std::size_t> TForm1::SelectedKeywordPositions() const {
+    std::vector<std::size_t> positions;
+    for (const QModelIndex& index : ui_->ListBoxKeywords->selectionModel()->selectedIndexes()) {
+        positions.push_back(static_cast<std::size_t>(index.row()));
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+void TForm1::AppendKeywords(std::span<const Text> entries) {
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(entries.size()));
+    for (const Text& entry : entries) items.append(ToQString(entry));
+    ui_->ListBoxKeywords->addItems(items);
+}
+
+// Every caller removes all selected entries, so the entries that stay are all unselected.
+void TForm1::RemoveKeywordPositions(std::span<const std::size_t> positions) {
+    std::vector<std::size_t> doomed(positions.begin(), positions.end());
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    if (doomed.empty()) return;
+    QListWidget& list = *ui_->ListBoxKeywords;
+    if (doomed.size() <= kMostSingleRemovals) {
+        for (auto position = doomed.rbegin(); position != doomed.rend(); ++position) {
+            delete list.takeItem(static_cast<int>(*position));
+        }
+        return;
+    }
+    std::vector<Text> entries = KeywordEntries();
+    RemoveEntries(entries, doomed);
+    list.clear();
+    AppendKeywords(entries);
+}
+
+void TForm1::ButtonAddClick() {
+    RunHandler(this, [this] {
+        QModelIndexList selected =
+            ui_->ListViewAllWords->selectionModel()->selectedRows(ResultsModel::kWordColumn);
+        std::sort(selected.begin(), selected.end(),
+                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        std::vector<Text> words;
+        words.reserve(static_cast<std::size_t>(selected.size()));
+        for (const QModelIndex& index : selected) words.push_back(results_->Row(index.row()).word);
+        AppendKeywords(words);
+    });
+}
+
+void TForm1::ListViewAllWordsDblClick() { ButtonAddClick(); }
+
+void TForm1::EditAddKeywordKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    RunHandler(this, [this] {
+        const Text entry = ToText(ui_->EditAddKeyword->text());
+        AppendKeywords({&entry, 1});
+        ui_->EditAddKeyword->clear();
+    });
+}
+
+void TForm1::ButtonRemoveClick() {
+    RunHandler(this, [this] {
+        const std::vector<Text> entries = KeywordEntries();
+        const std::vector<std::size_t> selected = SelectedKeywordPositions();
+        data_.ScratchList.clear();
+        for (const std::size_t position : selected) data_.ScratchList.push_back(entries[position]);
+        RemoveKeywordPositions(EntriesEqualToSelected(entries, selected));
+    });
+}
+
+void TForm1::ListBoxKeywordsDblClick() {
+    RunHandler(this, [this] { RemoveKeywordPositions(SelectedKeywordPositions()); });
+}
+
+void TForm1::ButtonOpenKeywordsClick() {
+    RunHandler(this, [this] {
+        const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
+        if (!fileName) return;
+        // Read the file before the list is emptied: a file that cannot be read keeps the list.
+        data_.ScratchList = LoadLineList(QFile::encodeName(*fileName).toStdString());
+        ui_->ListBoxKeywords->clear();
+        AppendKeywords(data_.ScratchList);
+    });
+}
+
+}  // namespace quillmark::ui

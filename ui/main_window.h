@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "text/text.h"
+
+class QTimer;
+class QLabel;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace quillmark::ui {
+
+class FileDialogs;
+class ResultsModel;
+struct ProgramData;
+
+// The main window: the search page, the page-building page and the status line. Every
+// handler runs through RunHandler, so an error is shown and never leaves the handler.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+public slots:
+    // The window and its status line.
+    void FormCreate();
+    void FormClose();
+    void Timer1Timer();
+    void LabelSiteMouseDown();
+    void LabelSiteMouseMove();
+    void TabSheet1MouseMove();
+
+    // The search page.
+    void ButtonOpenTextClick();
+    void ButtonFindWordsClick();
+    void ListViewAllWordsColumnClick(int column);
+    void EditWordLengthChange();
+    void EditWordRepeatChange();
+
+    // The keyword list.
+    void ButtonAddClick();
+    void ListViewAllWordsDblClick();
+    void EditAddKeywordKeyDown(int key);
+    void ButtonRemoveClick();
+    void ListBoxKeywordsDblClick();
+    void ButtonOpenKeywordsClick();
+
+    // The page-building page.
+    void TabSheet2Enter();
+    void CheckBoxImportTextClick();
+    void ButtonCreatePageClick();
+    void ButtonSavePageClick();
+    void ButtonPagePreviewClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetUpWindow();
+    void SetUpResultsList();
+    void ConnectHandlers();
+    void OnFocusChanged(QWidget* old, QWidget* now);
+
+    std::vector<Text> KeywordEntries() const;
+    std::vector<std::size_t> SelectedKeywordPositions() const;
+    void AppendKeywords(std::span<const Text> entries);
+    void RemoveKeywordPositions(std::span<const std::size_t> positions);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    ProgramData& data_;
+    FileDialogs& dialogs_;
+    ResultsModel* results_ = nullptr;
+    QTimer* Timer1 = nullptr;
+    QLabel* statusText_ = nullptr;
+    QMetaObject::Connection focusConnection_;
+    // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
+    QString saveFileName_;
+};
+
+}  // namespace quillmark::ui

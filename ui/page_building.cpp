@@ -1,0 +1,77 @@
+// The handlers of the second page, which builds, saves and previews the page.
+#include <QDesktopServices>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "keywords/keyword_list.h"
+#include "page/page_builder.h"
+#include "text/error.h"
+#include "text/line_list.h"
+#include "ui/error_display.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/program_data.h"
+#include "ui/text_box.h"
+#include "ui_main_window.h"
+
+namespace quillmark::ui {
+namespace {
+
+// Replaces the file atomically: a write that fails leaves the file that was there.
+void WriteWholeFile(const QString& fileName, const Text& bytes) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw Error("Cannot create file " + fileName.toStdString());
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size || !file.commit()) {
+        throw Error("Stream write error");
+    }
+}
+
+}  // namespace
+
+void TForm1::TabSheet2Enter() {
+    RunHandler(this, [this] { SetExactText(*ui_->MemoKeywords, JoinKeywords(KeywordEntries())); });
+}
+
+void TForm1::CheckBoxImportTextClick() {
+    RunHandler(this, [this] {
+        if (ui_->CheckBoxImportText->isChecked()) {
+            SetExactText(*ui_->MemoPageText, ExactText(*ui_->MemoText));
+        } else {
+            ui_->MemoPageText->clear();
+        }
+    });
+}
+
+void TForm1::ButtonCreatePageClick() {
+    RunHandler(this, [this] {
+        const LineList pageTextLines = TextBoxLines(*ui_->MemoPageText);
+        BuildPage(ToText(ui_->EditPageTitle->text()), ExactText(*ui_->MemoKeywords),
+                  ToText(ui_->EditDescription->text()), pageTextLines, ToText(windowTitle()),
+                  ToText(ui_->LabelSite->text()), data_.PageLines);
+        SetExactText(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
+        ui_->ButtonSavePage->setEnabled(true);
+    });
+}
+
+void TForm1::ButtonSavePageClick() {
+    RunHandler(this, [this] {
+        if (const std::optional<QString> fileName = dialogs_.ChooseFileToSave(this)) {
+            saveFileName_ = *fileName;
+            WriteWholeFile(saveFileName_, ExactText(*ui_->MemoHTMLCode));
+        }
+        ui_->ButtonPagePreview->setEnabled(true);
+    });
+}
+
+void TForm1::ButtonPagePreviewClick() {
+    RunHandler(this, [this] {
+        // No page saved yet: there is nothing to open.
+        if (saveFileName_.isEmpty()) return;
+        QDesktopServices::openUrl(QUrl::fromLocalFile(saveFileName_));
+    });
+}
+
+}  // namespace quillmark::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <span>
+#include <vector>
+
+#include "analysis/word_analysis.h"
+
+namespace quillmark::ui {
+
+// Negative when row a is to stand before row b after a header click: the rows go into
+// descending order of their words under the locale case-sensitive comparison.
+int CompareResultRows(const ResultRow& a, const ResultRow& b);
+
+// The rows of the results list: the word in the first column, editable in place, and its
+// count in the second. Rows keep the order in which they were appended until SortRows.
+class ResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { kWordColumn = 0, kCountColumn = 1, kColumnCount = 2 };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    void Clear();
+    void Append(std::span<const ResultRow> rows);
+    const ResultRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+
+    // Reorders the rows by CompareResultRows; selections and other persistent indexes follow
+    // their rows.
+    void SortRows();
+
+private:
+    std::vector<ResultRow> rows_;
+};
+
+}  // namespace quillmark::ui
