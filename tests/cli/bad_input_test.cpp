@@ -5,23 +5,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <map>
 #include <optional>
 
+#include "bad_input_support.h"
 #include "cli_test_support.h"
 
 namespace quillmark::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using bad_input::FileSizeLimit;
+using bad_input::FullFileSystem;
+using bad_input::Snapshot;
 using testing::Outcome;
 using testing::ReadWhole;
 using testing::TempDir;
@@ -31,41 +31,6 @@ enum class Runner { InProcess, Program };
 void PrintTo(Runner runner, std::ostream* out) {
     *out << (runner == Runner::InProcess ? "in-process" : "program");
 }
-
-// Every file below a folder with its bytes, to see that a failed call changed nothing.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().string()] = ReadWhole(entry.path().string());
-        } else {
-            files[entry.path().string()] = "(not a regular file)";
-        }
-    }
-    return files;
-}
-
-// Makes writes to regular files fail once a file would grow past `bytes`, as a
-// full disk or a quota does in the middle of a write.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        savedSignal_ = ::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
-        const rlimit limit{bytes, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, savedSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t savedSignal_;
-};
 
 class CliBadInput : public ::testing::TestWithParam<Runner> {
 protected:
@@ -245,45 +210,6 @@ TEST_P(CliBadInput, AWriteThatFailsMidwayKeepsTheOldFile) {
     ExpectFailure({"page", "--text", text, "--output", newPage},
                   "Cannot create file " + newPage + ".", "", 16384);
 }
-
-// A small file system of its own, filled up; needs root and a system that lets
-// the tests mount one.
-class FullFileSystem {
-public:
-    explicit FullFileSystem(const fs::path& mountPoint) : mountPoint_(mountPoint) {
-        fs::create_directory(mountPoint_);
-        if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
-            error_ = std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-    }
-    ~FullFileSystem() {
-        if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
-    }
-    FullFileSystem(const FullFileSystem&) = delete;
-    FullFileSystem& operator=(const FullFileSystem&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-    // Writes a filler file until the file system has no room left.
-    void Fill() const {
-        const int fd = ::open((mountPoint_ / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        const std::string block(4096, 'f');
-        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
-        }
-        std::string rest(1, 'f');
-        while (fd >= 0 && ::write(fd, rest.data(), 1) > 0) {
-        }
-        if (fd >= 0) ::close(fd);
-    }
-
-private:
-    fs::path mountPoint_;
-    bool mounted_ = false;
-    std::string error_;
-};
 
 TEST_P(CliBadInput, APageOnAFullFileSystemKeepsTheOldFile) {
     const FullFileSystem full(dir_.path() / "full");
