@@ -24,9 +24,14 @@ void WriteWholeFile(const QString& fileName, const Text& bytes) {
         throw Error("Cannot create file " + fileName.toStdString());
     }
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.commit()) {
+    // Flushed before the commit: a page small enough to stay in the buffer is
+    // written only then, and commit() does not notice when that write fails (a
+    // full disk) but puts the short file in place of the old one.
+    if (file.write(bytes.data(), size) != size || !file.flush()) {
+        file.cancelWriting();
         throw Error("Stream write error");
     }
+    if (!file.commit()) throw Error("Stream write error");
 }
 
 }  // namespace

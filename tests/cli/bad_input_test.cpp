@@ -1,0 +1,236 @@
+// Bad input of every kind, through the tool in-process and through the real
+// program: each gets its exact message and exit code 1, prints nothing on
+// standard output and leaves every file as it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "bad_input_support.h"
+#include "cli_test_support.h"
+
+namespace quillmark::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using bad_input::FileSizeLimit;
+using bad_input::FullFileSystem;
+using bad_input::Snapshot;
+using testing::Outcome;
+using testing::ReadWhole;
+using testing::TempDir;
+
+enum class Runner { InProcess, Program };
+
+void PrintTo(Runner runner, std::ostream* out) {
+    *out << (runner == Runner::InProcess ? "in-process" : "program");
+}
+
+class CliBadInput : public ::testing::TestWithParam<Runner> {
+protected:
+    // Runs the tool with `input` on standard input; `fileSizeLimit` applies to
+    // the tool's own writes only.
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+                std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+        if (GetParam() == Runner::InProcess) {
+            std::optional<FileSizeLimit> limit;
+            if (fileSizeLimit) limit.emplace(*fileSizeLimit);
+            return testing::RunTool(args, input);
+        }
+        return RunProgram(args, input, fileSizeLimit);
+    }
+
+    Outcome RunProgram(const std::vector<std::string>& args, const std::string& input,
+                       std::optional<rlim_t> fileSizeLimit) {
+        // The streams live outside the folder under test, which must not change.
+        const std::string in = streams_.Write("in", input);
+        const std::string out = streams_.File("out");
+        const std::string err = streams_.File("err");
+        std::vector<char*> argv = {const_cast<char*>(QUILLMARK_CLI_PATH)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int inFd = ::open(in.c_str(), O_RDONLY);
+            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (inFd < 0 || outFd < 0 || errFd < 0) ::_exit(126);
+            ::dup2(inFd, 0);
+            ::dup2(outFd, 1);
+            ::dup2(errFd, 2);
+            if (fileSizeLimit) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                // Room for the message on standard error, which is a file here too.
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadWhole(out);
+        outcome.err = ReadWhole(err);
+        return outcome;
+    }
+
+    // A failed call: exit code 1, the message alone on standard error, nothing
+    // on standard output, and the folder under test exactly as it was.
+    void ExpectFailure(const std::vector<std::string>& args, const std::string& message,
+                       const std::string& input = "",
+                       std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+        const auto before = Snapshot(dir_.path());
+        const Outcome outcome = Run(args, input, fileSizeLimit);
+        const std::string call = ::testing::PrintToString(args);
+        EXPECT_EQ(outcome.exitCode, 1) << call;
+        EXPECT_EQ(outcome.err, message + "\n") << call;
+        EXPECT_EQ(outcome.out, "") << call;
+        EXPECT_EQ(Snapshot(dir_.path()), before) << call << ": files changed";
+    }
+
+    TempDir dir_;
+    TempDir streams_;
+};
+
+std::string NotText(const std::string& source) {
+    return source + " holds binary data or a 16-bit encoding, not windows-1251 text.";
+}
+
+TEST_P(CliBadInput, FilesThatCannotBeReadAreNamed) {
+    const std::string plain = dir_.Write("plain.txt", "text");
+    const std::string fifo = dir_.File("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string oldPage = dir_.Write("old.htm", "old page\r\n");
+    // Each of these fails for root as well: rights alone would not.
+    for (const std::string& name :
+         {dir_.File("missing.txt"), dir_.File("missing.htm"), dir_.path().string(),
+          plain + "/inner.txt", std::string("/proc/self/mem"), fifo}) {
+        const std::string message = "Cannot open file " + name + ".";
+        ExpectFailure({"words", name}, message);
+        ExpectFailure({"strip", name}, message);
+        ExpectFailure({"page", "--text", name, "--output", oldPage}, message);
+    }
+}
+
+TEST_P(CliBadInput, ContentThatIsNoTextIsRefused) {
+    const std::string oldPage = dir_.Write("old.htm", "old page\r\n");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* problem;  // empty: the content is no windows-1251 text
+    } cases[] = {
+        {"image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20", 20), ""},
+        {"nul-first", std::string("\0first line\r\nsecond line\r\n", 25), ""},
+        {"utf16", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), ""},
+        {"utf16-cyrillic", "\xFF\xFE\x3F\x04\x40\x04", ""},
+        {"utf16-big-endian", std::string("\xFE\xFF\0h\0i", 6), ""},
+        {"empty", "", " is empty."},
+    };
+    for (const auto& c : cases) {
+        for (const std::string extension : {".txt", ".htm"}) {
+            const std::string file = dir_.Write(c.name + extension, c.bytes);
+            const std::string message =
+                *c.problem ? "File " + file + c.problem : NotText("File " + file);
+            ExpectFailure({"words", file}, message);
+            ExpectFailure({"strip", file}, message);
+            ExpectFailure({"page", "--text", file, "--output", oldPage}, message);
+        }
+        const std::string message =
+            *c.problem ? std::string("Standard input") + c.problem : NotText("Standard input");
+        ExpectFailure({"words", "-"}, message, c.bytes);
+        ExpectFailure({"strip", "-"}, message, c.bytes);
+        ExpectFailure({"page", "--text", "-", "--output", oldPage}, message, c.bytes);
+    }
+}
+
+TEST_P(CliBadInput, ThresholdsThatAreNoIntegersAreNamed) {
+    const std::string text = dir_.Write("t.txt", "word word word word\r\n");
+    for (const std::string threshold : {"q", "-", "$", " ", "5 ", "99999999999"}) {
+        const std::string message = "'" + threshold + "' is not a valid integer value.";
+        ExpectFailure({"words", "--min-length", threshold, text}, message);
+        ExpectFailure({"words", "--min-repeats", threshold, text}, message);
+        ExpectFailure({"words", "--min-length", threshold, "-"}, message, "word word word word");
+    }
+}
+
+TEST_P(CliBadInput, AFiftyMegabyteLineIsTakenWhole) {
+    // One line of 50 MB without a line break, read, stripped and written in one piece.
+    constexpr std::string_view kPiece = "<b>word</b> ";
+    constexpr std::size_t kPieces = 50 * 1024 * 1024 / kPiece.size();
+    std::string line;
+    line.reserve(kPieces * kPiece.size());
+    for (std::size_t i = 0; i < kPieces; ++i) line += kPiece;
+    const std::string text = dir_.Write("long.txt", line);
+    const std::string page = dir_.Write("long.htm", line);
+    const std::string count = std::to_string(kPieces);
+
+    Outcome outcome = Run({"words", text});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, count + "\tbwordb\n");  // '<', '>' and '/' are delimiters
+    outcome = Run({"words", page});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, count + "\tword\n");
+
+    outcome = Run({"strip", page});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    ASSERT_EQ(outcome.out.size(), kPieces * 5 + 1);
+    EXPECT_TRUE(outcome.out.starts_with("word word ") && outcome.out.ends_with("word \n"));
+
+    const std::string output = dir_.File("out.htm");
+    outcome = Run({"page", "--text", text, "--output", output});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(ReadWhole(output).find("\r\n<br>" + line + "\r\n"), std::string::npos);
+}
+
+TEST_P(CliBadInput, APageThatCannotBeSavedLeavesEverythingAsItWas) {
+    const std::string plain = dir_.Write("plain.txt", "text");
+    for (const std::string& output :
+         {plain + "/page.htm", dir_.File("missing/page.htm"), dir_.path().string()}) {
+        ExpectFailure({"page", "--title", "t", "--output", output},
+                      "Cannot create file " + output + ".");
+    }
+}
+
+TEST_P(CliBadInput, AWriteThatFailsMidwayKeepsTheOldFile) {
+    // A page of about 100 kB against a limit of 16 kB: the write starts and then fails.
+    const std::string text = dir_.Write("text.txt", std::string(100000, 'x') + "\r\n");
+    const std::string oldPage = dir_.Write("old.htm", "old page\r\n");
+    ExpectFailure({"page", "--text", text, "--output", oldPage},
+                  "Cannot create file " + oldPage + ".", "", 16384);
+    const std::string newPage = dir_.File("new.htm");
+    ExpectFailure({"page", "--text", text, "--output", newPage},
+                  "Cannot create file " + newPage + ".", "", 16384);
+}
+
+TEST_P(CliBadInput, APageOnAFullFileSystemKeepsTheOldFile) {
+    const FullFileSystem full(dir_.path() / "full");
+    if (!full.mounted()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << full.error()
+                     << "); the full file system case needs root and mount rights";
+    }
+    const std::string oldPage = dir_.Write("full/old.htm", "old page\r\n");
+    full.Fill();
+    ExpectFailure({"page", "--title", "t", "--output", oldPage},
+                  "Cannot create file " + oldPage + ".");
+    const std::string newPage = (dir_.path() / "full" / "new.htm").string();
+    ExpectFailure({"page", "--title", "t", "--output", newPage},
+                  "Cannot create file " + newPage + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runners, CliBadInput,
+                         ::testing::Values(Runner::InProcess, Runner::Program),
+                         [](const ::testing::TestParamInfo<Runner>& info) {
+                             return info.param == Runner::InProcess ? "InProcess" : "Program";
+                         });
+
+}  // namespace
+}  // namespace quillmark::cli
