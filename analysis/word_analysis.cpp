@@ -119,9 +119,19 @@ SortKeys SortRuns(std::vector<WordRun>& words) {
     items.reserve(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) items.push_back({KeyPrefix(keys[i]), i});
 
-    // First by the first eight key bytes, a radix sort in four passes of two
-    // bytes; then each run of equal first bytes by everything else.
-    {
+    const auto less = [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int byKey = keys[a.index].compare(keys[b.index]);
+        return byKey != 0 ? byKey < 0 : words[a.index].word < words[b.index].word;
+    };
+    // The radix passes walk their 65536 buckets four times whatever the number
+    // of words; a short list is sorted faster without them.
+    constexpr std::size_t kRadixFrom = 4096;
+    if (items.size() < kRadixFrom) {
+        std::sort(items.begin(), items.end(), less);
+    } else {
+        // First by the first eight key bytes, a radix sort in four passes of two
+        // bytes; then each run of equal first bytes by everything else.
         std::vector<Item> buffer(items.size());
         std::vector<std::size_t> starts(std::size_t{1} << 16);
         for (int shift = 0; shift < 64; shift += 16) {
@@ -133,18 +143,13 @@ SortKeys SortRuns(std::vector<WordRun>& words) {
                 buffer[starts[(item.prefix.high >> shift) & 0xFFFF]++] = item;
             items.swap(buffer);
         }
-    }
-    const auto less = [&](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const int byKey = keys[a.index].compare(keys[b.index]);
-        return byKey != 0 ? byKey < 0 : words[a.index].word < words[b.index].word;
-    };
-    for (auto run = items.begin(); run != items.end();) {
-        const auto runEnd = std::find_if(run + 1, items.end(), [&](const Item& item) {
-            return item.prefix.high != run->prefix.high;
-        });
-        if (runEnd - run > 1) std::sort(run, runEnd, less);
-        run = runEnd;
+        for (auto run = items.begin(); run != items.end();) {
+            const auto runEnd = std::find_if(run + 1, items.end(), [&](const Item& item) {
+                return item.prefix.high != run->prefix.high;
+            });
+            if (runEnd - run > 1) std::sort(run, runEnd, less);
+            run = runEnd;
+        }
     }
 
     std::vector<std::size_t> order(words.size());

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 
 #include "literal_model.h"
 #include "text/codepage.h"
+#include "text/collation.h"
 
 namespace quillmark {
 namespace {
@@ -142,6 +145,37 @@ Text RandomLine(std::mt19937& random) {
     Text line;
     for (int i = length(random); i > 0; --i) line += pieces[pick(random)];
     return line;
+}
+
+TEST(SortWordList, ShortAndLongListsFollowTheCollation) {
+    // Distinct words from a small alphabet, so that many differ only in case or
+    // in a soft hyphen; long lists take another sorting path than short ones.
+    std::mt19937 random(1251);
+    const std::vector<Text> letters = {"a", "A", "b", W("я"), W("Я"), W("ё"), W("е"), "\xAD", "'"};
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::uniform_int_distribution<int> length(0, 9);
+    std::set<Text> distinct;
+    while (distinct.size() < 20000) {
+        Text word;
+        for (int i = length(random); i > 0; --i) word += letters[pick(random)];
+        distinct.insert(word);
+    }
+    std::vector<Text> all(distinct.begin(), distinct.end());
+    std::shuffle(all.begin(), all.end(), random);
+    const Collator& collator = CaseSensitiveCollator();
+    for (const std::size_t size : {std::size_t{50}, std::size_t{3000}, all.size()}) {
+        std::vector<Text> expected(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(size));
+        std::sort(expected.begin(), expected.end(), [&](const Text& x, const Text& y) {
+            const int c = collator.Compare(x, y);
+            return c != 0 ? c < 0 : x < y;
+        });
+        std::vector<WordRun> runs;
+        for (std::size_t i = 0; i < size; ++i) runs.push_back({all[i], 1});
+        SortWordList(runs);
+        std::vector<Text> sorted;
+        for (const WordRun& run : runs) sorted.push_back(run.word);
+        EXPECT_EQ(sorted, expected) << size << " words";
+    }
 }
 
 TEST(FindFrequentWords, MatchesTheWordByWordRulesOnRandomTexts) {
