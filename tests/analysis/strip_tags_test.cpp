@@ -7,6 +7,7 @@
 #include <random>
 
 #include "literal_model.h"
+#include "tests/temp_dir.h"
 #include "text/error.h"
 
 namespace quillmark {
@@ -124,17 +125,10 @@ TEST(FileExtension, TheHtmlTestIsExact) {
 
 class ImportTextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quillmark-import-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return dir_.Write(name, bytes);
     }
-    std::string dir_;
+    testing::TempDir dir_;
 };
 
 TEST_F(ImportTextFileTest, HtmlPagesAreStrippedOtherFilesAreNot) {
@@ -152,7 +146,7 @@ TEST_F(ImportTextFileTest, EveryFileStartsOutsideATag) {
 }
 
 TEST_F(ImportTextFileTest, MissingFileIsReported) {
-    const std::string missing = dir_ + "/missing.htm";
+    const std::string missing = dir_.File("missing.htm");
     try {
         ImportTextFile(missing);
         FAIL() << "no error";

@@ -9,29 +9,11 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "tests/temp_dir.h"
 
 namespace quillmark::cli::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/quillmark-cli-test-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::filesystem::path path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(File(name), std::ios::binary) << bytes;
-        return File(name);
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using quillmark::testing::TempDir;
 
 inline std::string ReadWhole(const std::string& fileName) {
     std::ifstream file(fileName, std::ios::binary);
