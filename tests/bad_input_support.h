@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -95,5 +97,15 @@ private:
     bool mounted_ = false;
     std::string error_;
 };
+
+// One line of about 50 MB without a line break: `kLongLinePieces` times "<b>word</b> ".
+inline constexpr std::string_view kLongLinePiece = "<b>word</b> ";
+inline constexpr std::size_t kLongLinePieces = 50 * 1024 * 1024 / kLongLinePiece.size();
+inline std::string FiftyMegabyteLine() {
+    std::string line;
+    line.reserve(kLongLinePieces * kLongLinePiece.size());
+    for (std::size_t i = 0; i < kLongLinePieces; ++i) line += kLongLinePiece;
+    return line;
+}
 
 }  // namespace quillmark::bad_input

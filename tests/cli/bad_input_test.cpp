@@ -164,11 +164,8 @@ TEST_P(CliBadInput, ThresholdsThatAreNoIntegersAreNamed) {
 
 TEST_P(CliBadInput, AFiftyMegabyteLineIsTakenWhole) {
     // One line of 50 MB without a line break, read, stripped and written in one piece.
-    constexpr std::string_view kPiece = "<b>word</b> ";
-    constexpr std::size_t kPieces = 50 * 1024 * 1024 / kPiece.size();
-    std::string line;
-    line.reserve(kPieces * kPiece.size());
-    for (std::size_t i = 0; i < kPieces; ++i) line += kPiece;
+    const std::size_t kPieces = bad_input::kLongLinePieces;
+    std::string line = bad_input::FiftyMegabyteLine();
     const std::string text = dir_.Write("long.txt", line);
     const std::string page = dir_.Write("long.htm", line);
     const std::string count = std::to_string(kPieces);

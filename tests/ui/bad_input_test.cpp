@@ -153,11 +153,8 @@ TEST_F(BadInputTest, ContentThatIsNoTextLoadsUpToItsFirstZeroByte) {
 }
 
 TEST_F(BadInputTest, AFiftyMegabyteLineIsTakenWhole) {
-    constexpr std::string_view kPiece = "<b>word</b> ";
-    constexpr std::size_t kPieces = 50 * 1024 * 1024 / kPiece.size();
-    std::string line;
-    line.reserve(kPieces * kPiece.size());
-    for (std::size_t i = 0; i < kPieces; ++i) line += kPiece;
+    const std::size_t kPieces = bad_input::kLongLinePieces;
+    std::string line = bad_input::FiftyMegabyteLine();
     const QString page = WriteFile(QStringLiteral("long.htm"), line);
     line.clear();
     line.shrink_to_fit();
