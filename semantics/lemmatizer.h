@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::semantics {
+
+// What the dictionaries say of one normalised word (lower case, ё as е).
+struct LemmaCandidates {
+    // Dictionary forms the word can be a form of, the source's preferred first;
+    // empty when no dictionary knows the word. The analysis picks the one
+    // already most frequent in the text.
+    std::vector<std::u16string> lemmas;
+    // The Snowball stem: the grouping key of a word no dictionary knows. It is
+    // never shown to the user.
+    std::u16string stem;
+};
+
+// Word forms to dictionary forms: Apertium's Russian analyser first, then
+// Hunspell's Russian dictionary, then the Snowball stemmer for the rest.
+class Lemmatizer {
+public:
+    virtual ~Lemmatizer() = default;
+    // Safe to call from several threads at once.
+    virtual LemmaCandidates Lookup(std::u16string_view normalisedWord) const = 0;
+
+    // The chain over the dictionaries installed on the system.
+    static std::unique_ptr<Lemmatizer> OpenInstalled();
+    // No dictionaries: every word is its own lemma-less group keyed by itself.
+    static std::unique_ptr<Lemmatizer> Identity();
+};
+
+}  // namespace quillmark::semantics

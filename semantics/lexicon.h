@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "semantics/lemmatizer.h"
+
+namespace quillmark::semantics {
+
+// What the analysis knows of words: the lemmatiser and the function words.
+// Loading it opens the dictionaries, which takes a moment: load it once and
+// share it. Once loaded it is only read, from any number of threads.
+class Lexicon {
+public:
+    // The installed dictionaries and our own list of Russian function words.
+    static std::shared_ptr<Lexicon> LoadInstalled();
+    // A lexicon from the parts given (tests).
+    Lexicon(std::unique_ptr<Lemmatizer> lemmatizer, std::vector<std::u16string> functionWords);
+
+    // Adds function words (normalised as words are: lower case, ё as е).
+    // Call before the lexicon is shared.
+    void AddFunctionWords(std::span<const std::u16string> words);
+    // The same from a plain text file, UTF-8 or any encoding that the import
+    // detects, one word per line; throws Error("Cannot open file <name>").
+    void AddFunctionWordsFromFile(const std::string& fileName);
+
+    bool IsFunctionWord(std::u16string_view normalisedWord) const;
+    const Lemmatizer& lemmatizer() const { return *lemmatizer_; }
+
+private:
+    std::unique_ptr<Lemmatizer> lemmatizer_;
+    std::vector<std::u16string> functionWords_;  // sorted
+};
+
+}  // namespace quillmark::semantics

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "semantics/lexicon.h"
+
+// The semantic analysis of a text: words by ICU's word breaks, word forms
+// grouped by lemma, function words set apart, metrics, phrases and keyword
+// density. It stands beside the first page's word search and shares nothing
+// with it but the text model. Every string it returns is UTF-8.
+namespace quillmark::semantics {
+
+// Keyword density above this per cent is reported as too dense.
+inline constexpr double DensityWarningPercent = 3.0;
+
+// A word as it stands in the text after normalisation (ICU lower case, ё as е),
+// or a phrase's wording, with how often it occurs.
+struct FormCount {
+    std::string form;
+    std::int64_t count = 0;
+    bool operator==(const FormCount&) const = default;
+};
+
+// The figures of a whole text. The formulas are stated beside each field;
+// "significant" means not a function word.
+struct TextMetrics {
+    std::int64_t characters = 0;               // every character, spaces and line breaks included
+    std::int64_t charactersWithoutSpaces = 0;  // every character that is not white space
+    std::int64_t words = 0;                    // word tokens
+    std::int64_t distinctWords = 0;            // distinct normalised words
+    std::int64_t distinctLemmas = 0;           // distinct groups (lemmas)
+    std::int64_t functionWords = 0;            // tokens that are function words
+    double waterPercent = 0;                   // functionWords / words * 100
+    double classicNausea = 0;    // sqrt(count of the most frequent significant lemma)
+    double academicNausea = 0;   // see semantic_analysis.cpp: defined and documented there
+};
+
+// Which rows the semantic core lists.
+struct CoreOptions {
+    bool groupForms = true;          // false: one row per normalised word form
+    bool keepFunctionWords = false;  // false: function words are left out of the rows
+    int minLength = 3;               // a row's headword has at least this many letters
+    int minRepeats = 2;              // a row's total count is at least this
+};
+
+// One row of the semantic core.
+struct CoreRow {
+    std::string headword;          // the lemma, or for a group no dictionary knows its most frequent form
+    std::int64_t count = 0;        // all forms together
+    double percent = 0;            // count / words * 100
+    std::vector<FormCount> forms;  // the forms with their counts, most frequent first
+    bool functionWord = false;
+};
+
+// One phrase: two or three words inside one sentence, grouped by their lemma
+// sequence, neither starting nor ending with a function word.
+struct PhraseRow {
+    std::string phrase;               // its most frequent wording
+    std::int64_t count = 0;
+    double percent = 0;               // count * words in the phrase / words * 100
+    std::vector<FormCount> wordings;  // every wording with its count, most frequent first
+};
+
+// The density of one keyword of a keyword list.
+struct DensityRow {
+    std::string keyword;            // as given, trimmed
+    std::int64_t keywordWords = 0;  // words in the keyword
+    std::int64_t occurrences = 0;   // occurrences as a lemma sequence in the text
+    double density = 0;             // occurrences * keywordWords / words * 100
+    bool tooDense = false;          // density > DensityWarningPercent
+};
+
+// The keywords of a keywords line: split at commas, trimmed, empty ones dropped.
+std::vector<std::string> SplitKeywords(std::string_view utf8Line);
+
+// An analysed text. The views below can be asked again with other options
+// without analysing the text again; a TextAnalysis can be copied cheaply and
+// read from any thread.
+class TextAnalysis {
+public:
+    TextAnalysis();  // the analysis of an empty text
+
+    TextMetrics Metrics() const;
+    std::vector<CoreRow> Core(const CoreOptions& options) const;
+    // wordCount is 2 or 3. Rows with a count below options.minRepeats are left
+    // out; options.groupForms false groups by the exact wording instead.
+    std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;
+    // Keywords as UTF-8 texts, one or more words each (see SplitKeywords).
+    std::vector<DensityRow> Density(std::span<const std::string> keywords) const;
+
+    struct Data;
+    explicit TextAnalysis(std::shared_ptr<const Data> data);
+
+private:
+    std::shared_ptr<const Data> data_;
+};
+
+// Thrown by AnalyseText when its stop token is triggered.
+struct AnalysisCancelled {};
+
+// Receives the progress of an analysis, 0..100.
+using AnalysisProgress = std::function<void(int)>;
+
+// Analyses a windows-1251 text of the engine. HTML character references in it
+// (&nbsp; &raquo; &#8212; &#128512;) are read as the characters they stand for.
+TextAnalysis AnalyseText(std::string_view cp1251Text, const Lexicon& lexicon,
+                         std::stop_token stop = {}, const AnalysisProgress& progress = {});
+
+// The same for a text that arrives in parts (a large file read piece by
+// piece): the parts may split a line, a word or a character reference anywhere.
+class TextAnalyser {
+public:
+    explicit TextAnalyser(const Lexicon& lexicon);
+    ~TextAnalyser();
+    TextAnalyser(const TextAnalyser&) = delete;
+    TextAnalyser& operator=(const TextAnalyser&) = delete;
+
+    void Feed(std::string_view cp1251Part);
+    TextAnalysis Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace quillmark::semantics
