@@ -31,7 +31,9 @@ struct FormCount {
 // The figures of a whole text. The formulas are stated beside each field;
 // "significant" means not a function word.
 struct TextMetrics {
-    std::int64_t characters = 0;               // every character, spaces and line breaks included
+    // Line breaks are not characters here (a CR LF, a CR and an LF count 0), so
+    // a file and the same text in the text box give the same figures.
+    std::int64_t characters = 0;               // every character, spaces and tabs included
     std::int64_t charactersWithoutSpaces = 0;  // every character that is not white space
     std::int64_t words = 0;                    // word tokens
     std::int64_t distinctWords = 0;            // distinct normalised words
