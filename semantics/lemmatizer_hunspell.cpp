@@ -10,6 +10,7 @@
 #include <hunspell.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
@@ -43,16 +44,38 @@ constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t unit) {
 
 // Which words the dictionary could know: every beginning of every root, and
 // every suffix its rules add. A word passes when some beginning of it is the
-// beginning of a root and the rest is a suffix (or nothing). Hash collisions
-// only let a word through to Hunspell, which then decides.
+// beginning of a root and the rest is a suffix (or nothing). The beginnings are
+// kept as a Bloom filter of a megabyte, which stays in the processor's cache;
+// its false hits, like hash collisions, only let a word through to Hunspell,
+// which then decides.
 class DictionaryGate {
 public:
     bool Load(const std::filesystem::path& affixes, const std::filesystem::path& words);
     bool MayKnow(std::u16string_view word) const;
 
 private:
-    std::vector<std::uint64_t> rootBeginnings_;  // sorted hashes
-    std::unordered_set<std::u16string> suffixes_;
+    static constexpr std::size_t FilterBits = std::size_t{1} << 23;
+    void Add(std::uint64_t hash) {
+        for (const std::size_t bit : Bits(hash))
+            filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    bool Contains(std::uint64_t hash) const {
+        for (const std::size_t bit : Bits(hash))
+            if ((filter_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return false;
+        return true;
+    }
+    static std::array<std::size_t, 2> Bits(std::uint64_t hash) {
+        return {static_cast<std::size_t>(hash % FilterBits),
+                static_cast<std::size_t>((hash >> 32) % FilterBits)};
+    }
+    static std::uint64_t HashOf(std::u16string_view text) {
+        std::uint64_t hash = HashStart;
+        for (const char16_t unit : text) hash = HashStep(hash, unit);
+        return hash;
+    }
+
+    std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(FilterBits / 64);
+    std::unordered_set<std::uint64_t> suffixes_;  // hashes
     std::size_t longestSuffix_ = 0;
     bool prefixRules_ = false;
 };
@@ -63,7 +86,7 @@ bool DictionaryGate::Load(const std::filesystem::path& affixes,
     std::ifstream wordFile(words);
     if (!affixFile || !wordFile) return false;
     std::string line;
-    suffixes_.insert(u"");
+    suffixes_.insert(HashOf(u""));
     while (std::getline(affixFile, line)) {
         std::istringstream fields(line);
         std::string kind, flag, strip, suffix;
@@ -76,9 +99,10 @@ bool DictionaryGate::Load(const std::filesystem::path& affixes,
         std::u16string normalised = FromUtf8(suffix);
         NormaliseLemma(normalised);
         longestSuffix_ = std::max(longestSuffix_, normalised.size());
-        suffixes_.insert(std::move(normalised));
+        suffixes_.insert(HashOf(normalised));
     }
     std::getline(wordFile, line);  // the number of entries
+    std::size_t roots = 0;
     while (std::getline(wordFile, line)) {
         const std::size_t end = line.find_first_of("/\t ");
         std::u16string root = FromUtf8(std::string_view(line).substr(0, end));
@@ -86,13 +110,11 @@ bool DictionaryGate::Load(const std::filesystem::path& affixes,
         std::uint64_t hash = HashStart;
         for (const char16_t unit : root) {
             hash = HashStep(hash, unit);
-            rootBeginnings_.push_back(hash);
+            Add(hash);
         }
+        roots += !root.empty();
     }
-    std::sort(rootBeginnings_.begin(), rootBeginnings_.end());
-    rootBeginnings_.erase(std::unique(rootBeginnings_.begin(), rootBeginnings_.end()),
-                          rootBeginnings_.end());
-    return !rootBeginnings_.empty();
+    return roots > 0;
 }
 
 bool DictionaryGate::MayKnow(std::u16string_view word) const {
@@ -100,13 +122,16 @@ bool DictionaryGate::MayKnow(std::u16string_view word) const {
     std::uint64_t hash = HashStart;
     for (std::size_t length = 1; length <= word.size(); ++length) {
         hash = HashStep(hash, word[length - 1]);
-        if (!std::binary_search(rootBeginnings_.begin(), rootBeginnings_.end(), hash)) return false;
-        const std::size_t rest = word.size() - length;
-        if (rest <= longestSuffix_ && suffixes_.contains(std::u16string(word.substr(length))))
+        if (!Contains(hash)) return false;
+        if (word.size() - length <= longestSuffix_ &&
+            suffixes_.contains(HashOf(word.substr(length))))
             return true;
     }
     return false;
 }
+
+// Abbreviations the dictionary writes in capitals (ЧПУ, ГОСТ) are short.
+constexpr std::size_t LongestAbbreviation = 6;
 
 std::u16string Capitalised(std::u16string_view word) {
     std::u16string result(word);
@@ -142,20 +167,22 @@ std::vector<std::u16string> HunspellDictionary::Lemmas(std::u16string_view word)
     std::vector<std::u16string> lemmas;
     if (word.empty() || !gate_.MayKnow(word)) return lemmas;
     // Proper names and abbreviations are written with capitals in the dictionary.
-    for (const std::u16string& spelling :
-         {std::u16string(word), Capitalised(word), AllCapitals(word)}) {
-        std::vector<std::string> stems;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stems = hunspell_.stem(ToUtf8(spelling));
-        }
-        for (const std::string& stem : stems) {
-            std::u16string lemma = FromUtf8(stem);
-            NormaliseLemma(lemma);
-            if (!lemma.empty() && std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end())
-                lemmas.push_back(std::move(lemma));
-        }
-        if (!lemmas.empty()) break;
+    // Spelling is checked first: it takes a tenth of the time of stem().
+    std::vector<std::u16string> spellings = {std::u16string(word), Capitalised(word)};
+    if (word.size() <= LongestAbbreviation) spellings.push_back(AllCapitals(word));
+    std::vector<std::string> stems;
+    for (const std::u16string& spelling : spellings) {
+        const std::string utf8 = ToUtf8(spelling);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!hunspell_.spell(utf8)) continue;
+        stems = hunspell_.stem(utf8);
+        if (!stems.empty()) break;
+    }
+    for (const std::string& stem : stems) {
+        std::u16string lemma = FromUtf8(stem);
+        NormaliseLemma(lemma);
+        if (!lemma.empty() && std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end())
+            lemmas.push_back(std::move(lemma));
     }
     return lemmas;
 }
