@@ -1,17 +1,169 @@
-// Placeholder chain: every word is its own group until the dictionaries are wired in.
+// The lemmatiser chain and the Snowball stemmer behind it.
 #include "semantics/lemmatizer.h"
+
+#include <libstemmer.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "semantics/lemmatizer_sources.h"
 
 namespace quillmark::semantics {
 namespace {
+
+// libstemmer's stemmers keep their work in the object: each call borrows one
+// from this pool, so that threads never share one and never wait for one.
+class StemmerPool {
+public:
+    ~StemmerPool() {
+        for (sb_stemmer* stemmer : idle_) sb_stemmer_delete(stemmer);
+    }
+
+    std::u16string Stem(std::u16string_view word) {
+        // Plain loops rather than ICU's converters: most words are short and this
+        // runs for every distinct word of a text.
+        std::string utf8;
+        utf8.reserve(word.size() * 2);
+        for (std::size_t i = 0; i < word.size();) {
+            UChar32 c;
+            U16_NEXT(word.data(), i, word.size(), c);
+            char bytes[U8_MAX_LENGTH];
+            std::size_t length = 0;
+            U8_APPEND_UNSAFE(bytes, length, c);
+            utf8.append(bytes, length);
+        }
+        sb_stemmer* stemmer = Borrow();
+        if (stemmer == nullptr) return std::u16string(word);
+        const sb_symbol* stem =
+            sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
+                            static_cast<int>(utf8.size()));
+        std::u16string result;
+        if (stem != nullptr) {
+            const auto length = static_cast<std::size_t>(sb_stemmer_length(stemmer));
+            result.reserve(length);
+            for (std::size_t i = 0; i < length;) {
+                UChar32 c;
+                U8_NEXT_OR_FFFD(stem, i, length, c);
+                char16_t units[U16_MAX_LENGTH];
+                std::size_t count = 0;
+                U16_APPEND_UNSAFE(units, count, c);
+                result.append(units, count);
+            }
+        } else {
+            result = word;  // out of memory: the word stands for itself
+        }
+        Return(stemmer);
+        return result;
+    }
+
+private:
+    sb_stemmer* Borrow() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!idle_.empty()) {
+                sb_stemmer* stemmer = idle_.back();
+                idle_.pop_back();
+                return stemmer;
+            }
+        }
+        return sb_stemmer_new("russian", "UTF_8");
+    }
+    void Return(sb_stemmer* stemmer) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(stemmer);
+    }
+
+    std::mutex mutex_;
+    std::vector<sb_stemmer*> idle_;
+};
+
+StemmerPool& Stemmers() {
+    static StemmerPool pool;
+    return pool;
+}
+
+class ChainLemmatizer : public Lemmatizer {
+public:
+    explicit ChainLemmatizer(std::vector<std::unique_ptr<LemmaSource>> sources)
+        : sources_(std::move(sources)) {}
+
+    // Every source is asked: the first that knows the word gives its lemmas, and
+    // a later one adds a lemma only when no earlier source knows that lemma as a
+    // word at all. An earlier dictionary that lacks the verb мыть cannot have
+    // ruled out мыла as its form; one that knows стать and still reads статью
+    // only as статья has.
+    LemmaCandidates Lookup(std::u16string_view word) const override {
+        LemmaCandidates candidates;
+        if (word.empty()) return candidates;
+        for (std::size_t s = 0; s < sources_.size(); ++s) {
+            const bool known = !candidates.lemmas.empty();
+            for (std::u16string& lemma : sources_[s]->Lemmas(word)) {
+                if (std::find(candidates.lemmas.begin(), candidates.lemmas.end(), lemma) !=
+                    candidates.lemmas.end())
+                    continue;
+                if (known && KnownBefore(s, lemma)) continue;
+                candidates.lemmas.push_back(std::move(lemma));
+            }
+        }
+        candidates.stem = SnowballStem(word);
+        return candidates;
+    }
+
+private:
+    bool KnownBefore(std::size_t source, std::u16string_view word) const {
+        for (std::size_t s = 0; s < source; ++s)
+            if (!sources_[s]->Lemmas(word).empty()) return true;
+        return false;
+    }
+
+    std::vector<std::unique_ptr<LemmaSource>> sources_;
+};
+
 class IdentityLemmatizer : public Lemmatizer {
 public:
     LemmaCandidates Lookup(std::u16string_view word) const override {
         return {.lemmas = {}, .stem = std::u16string(word)};
     }
 };
+
 }  // namespace
 
-std::unique_ptr<Lemmatizer> Lemmatizer::Identity() { return std::make_unique<IdentityLemmatizer>(); }
-std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() { return Identity(); }
+void NormaliseLemma(std::u16string& lemma) {
+    for (std::size_t i = 0; i < lemma.size();) {
+        const std::size_t start = i;
+        UChar32 c;
+        U16_NEXT(lemma.data(), i, lemma.size(), c);
+        c = u_tolower(c);
+        if (c == U'ё') c = U'е';
+        if (U16_LENGTH(c) == static_cast<int>(i - start)) {
+            std::size_t at = start;
+            U16_APPEND_UNSAFE(lemma.data(), at, c);
+        }
+    }
+}
+
+std::u16string SnowballStem(std::u16string_view normalisedWord) {
+    return Stemmers().Stem(normalisedWord);
+}
+
+std::unique_ptr<Lemmatizer> MakeLemmatizerChain(std::vector<std::unique_ptr<LemmaSource>> sources) {
+    return std::make_unique<ChainLemmatizer>(std::move(sources));
+}
+
+std::unique_ptr<Lemmatizer> Lemmatizer::Identity() {
+    return std::make_unique<IdentityLemmatizer>();
+}
+
+std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() {
+    std::vector<std::unique_ptr<LemmaSource>> sources;
+    if (auto apertium = OpenApertium(ApertiumRussianAnalyser))
+        sources.push_back(std::move(apertium));
+    if (auto hunspell = OpenHunspell(HunspellRussianAffixes, HunspellRussianWords))
+        sources.push_back(std::move(hunspell));
+    return MakeLemmatizerChain(std::move(sources));
+}
 
 }  // namespace quillmark::semantics
