@@ -13,6 +13,7 @@ const SystemFileDialogs::Settings SystemFileDialogs::kOpenDialog1 = {
     QStringLiteral("examples"),
     QString(),
     false,
+    false,
 };
 
 const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
@@ -20,6 +21,17 @@ const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
                    "All Files (*.*)|*.*"),
     QStringLiteral("projects"),
     QStringLiteral("htm"),
+    true,
+    false,
+};
+
+// Unlike the page's dialog, which replaces files without asking, this one asks: a table is
+// easily saved over another by mistake.
+const SystemFileDialogs::Settings SystemFileDialogs::kTableSaveDialog = {
+    QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы (*.*)|*.*"),
+    QStringLiteral("projects"),
+    QStringLiteral("csv"),
+    true,
     true,
 };
 
@@ -73,7 +85,7 @@ std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Se
 
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.asksBeforeReplacing);
     dialog.setAcceptMode(settings.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(settings.defaultSuffix);
@@ -112,6 +124,10 @@ std::optional<QString> SystemFileDialogs::ChooseFileToOpen(QWidget* owner) {
 
 std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
     return RunFileDialog(owner, kSaveDialog1, SaveDialog1);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
+    return RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
 }
 
 }  // namespace quillmark::ui

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace quillmark::ui {
 
-// The two file dialogs of the window, behind one interface so that tests can answer them.
+// The file dialogs of the window, behind one interface so that tests can answer them.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -20,6 +20,10 @@ public:
 
     // SaveDialog1: the full name of the file to write, or nothing when the user cancels.
     virtual std::optional<QString> ChooseFileToSave(QWidget* owner) = 0;
+
+    // The dialog that saves the analysis table as CSV: the full name of the file to write, or
+    // nothing when the user cancels.
+    virtual std::optional<QString> ChooseTableFileToSave(QWidget* owner) = 0;
 };
 
 // One choice of a dialog's file type list: the name shown and the patterns it stands for.
@@ -40,6 +44,7 @@ public:
         QString initialFolder;  // relative to the current folder at the time the dialog opens
         QString defaultSuffix;  // added to a name typed without one; empty for none
         bool forSaving = false;
+        bool asksBeforeReplacing = false;
     };
     struct Memory {
         QString fileName;
@@ -48,13 +53,16 @@ public:
 
     static const Settings kOpenDialog1;
     static const Settings kSaveDialog1;
+    static const Settings kTableSaveDialog;
 
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
+    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
 
 private:
     Memory OpenDialog1;
     Memory SaveDialog1;
+    Memory TableSaveDialog;
 };
 
 // Shows one file dialog set up by `settings`, offering what `memory` holds, and updates the

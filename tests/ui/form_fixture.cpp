@@ -39,6 +39,11 @@ std::optional<QString> ScriptedFileDialogs::ChooseFileToSave(QWidget* /*owner*/)
     return TakeAnswer(saveAnswers);
 }
 
+std::optional<QString> ScriptedFileDialogs::ChooseTableFileToSave(QWidget* /*owner*/) {
+    ++tableSaveCalls;
+    return TakeAnswer(tableSaveAnswers);
+}
+
 void FormTest::SetUp() {
     ASSERT_TRUE(folder.isValid());
     for (const char* scheme : {"file", "http", "https"}) {

@@ -33,11 +33,14 @@ class ScriptedFileDialogs : public FileDialogs {
 public:
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
+    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
 
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<QString> tableSaveAnswers;
     int openCalls = 0;
     int saveCalls = 0;
+    int tableSaveCalls = 0;
 };
 
 // Takes what the window hands to the system to open, instead of starting a program.
