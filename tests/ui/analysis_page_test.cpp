@@ -20,6 +20,7 @@
 #include <map>
 
 #include "form_fixture.h"
+#include "semantics/fake_lemmatizer.h"
 #include "text/codepage.h"
 #include "text/error.h"
 #include "ui/analysis_page.h"
@@ -31,34 +32,19 @@ using semantics::Lexicon;
 
 Text Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
 
-// Knows the dictionary forms of a few words; every other word is a group of its own.
-class MapLemmatizer : public semantics::Lemmatizer {
-public:
-    explicit MapLemmatizer(std::map<std::u16string, std::u16string> lemmas)
-        : lemmas_(std::move(lemmas)) {}
-    semantics::LemmaCandidates Lookup(std::u16string_view word) const override {
-        const auto found = lemmas_.find(std::u16string(word));
-        if (found == lemmas_.end()) return {{}, std::u16string(word)};
-        return {{found->second}, found->second};
-    }
-
-private:
-    std::map<std::u16string, std::u16string> lemmas_;
-};
-
 std::shared_ptr<const Lexicon> GardenLexicon() {
     return std::make_shared<Lexicon>(
-        std::make_unique<MapLemmatizer>(
-            std::map<std::u16string, std::u16string>{{u"морковь", u"морковь"},
-                                                     {u"моркови", u"морковь"},
-                                                     {u"растет", u"расти"},
-                                                     {u"растут", u"расти"},
-                                                     {u"дом", u"дом"},
-                                                     {u"дома", u"дом"},
-                                                     {u"сад", u"сад"},
-                                                     {u"саду", u"сад"},
-                                                     {u"свекла", u"свекла"}}),
-        std::vector<std::u16string>{u"в", u"и", u"у"});
+        std::make_unique<semantics::testing::FakeLemmatizer>(
+            std::map<std::string, std::vector<std::string>>{{"морковь", {"морковь"}},
+                                                            {"моркови", {"морковь"}},
+                                                            {"растет", {"расти"}},
+                                                            {"растут", {"расти"}},
+                                                            {"дом", {"дом"}},
+                                                            {"дома", {"дом"}},
+                                                            {"сад", {"сад"}},
+                                                            {"саду", {"сад"}},
+                                                            {"свекла", {"свекла"}}}),
+        semantics::testing::Words({"в", "и", "у"}));
 }
 
 // 17 words; морковь 5 (морковь 4, моркови 1), расти 4 (растет 3, растут 1), свекла 2, дом 1,
