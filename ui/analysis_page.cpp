@@ -307,6 +307,13 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
             outcome->metrics = analysis.Metrics();
         }
         if (stop.stop_requested()) return;
+        // The density does not wait for the core: on a large text each takes a while.
+        std::future<std::vector<semantics::DensityRow>> density;
+        if (request.density) {
+            density = std::async(std::launch::async, [&analysis, &request] {
+                return analysis.Density(request.keywords);
+            });
+        }
         if (request.core) {
             if (request.phraseWords == 0) {
                 outcome->rows = TableRows(analysis.Core(request.options));
@@ -315,9 +322,8 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
                 outcome->kind = CoreModel::Kind::Phrases;
             }
         }
-        if (stop.stop_requested()) return;
-        if (request.density) {
-            outcome->density = analysis.Density(request.keywords);
+        if (density.valid()) {
+            outcome->density = density.get();
             outcome->words = analysis.Metrics().words;
         }
     } catch (const semantics::AnalysisCancelled&) {
