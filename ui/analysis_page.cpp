@@ -168,6 +168,15 @@ void AnalysisPage::ConnectHandlers() {
     connect(refreshTimer_, &QTimer::timeout, this, [this] { Refresh(); });
     connect(textBox_.document(), &QTextDocument::contentsChanged, this, [this] {
         ++current_.text;
+        // An analysis of the old text is of no more use: it stops rather than keep a core busy
+        // while the user types.
+        if (running_ && runningAnalyses_) {
+            runner_->Cancel();
+            running_.reset();
+            ++generation_;
+            ui_->ProgressBarAnalysis->setRange(0, 100);
+            ui_->ProgressBarAnalysis->setValue(0);
+        }
         if (isVisible()) refreshTimer_->start();
     });
     QAbstractItemModel& keywordModel = *keywords_.model();

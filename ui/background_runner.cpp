@@ -6,13 +6,15 @@ BackgroundRunner::BackgroundRunner()
     : running_(std::nostopstate), thread_([this](std::stop_token stop) { Work(stop); }) {}
 
 BackgroundRunner::~BackgroundRunner() {
-    {
-        const std::lock_guard lock(mutex_);
-        waiting_.reset();
-        running_.request_stop();
-    }
+    Cancel();
     thread_.request_stop();
     thread_.join();
+}
+
+void BackgroundRunner::Cancel() {
+    const std::lock_guard lock(mutex_);
+    waiting_.reset();
+    running_.request_stop();
 }
 
 void BackgroundRunner::Run(Task task) {

@@ -23,6 +23,8 @@ public:
     BackgroundRunner& operator=(const BackgroundRunner&) = delete;
 
     void Run(Task task);
+    // Stops the running task and drops a waiting one.
+    void Cancel();
 
 private:
     struct Job {

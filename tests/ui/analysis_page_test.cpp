@@ -17,7 +17,10 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "form_fixture.h"
 #include "semantics/fake_lemmatizer.h"
@@ -328,6 +331,37 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     EXPECT_TRUE(message.shown);
     EXPECT_EQ(message.text, QStringLiteral("Cannot create file ") + missingFolder + '.');
     EXPECT_EQ(message.icon, QMessageBox::Critical);
+}
+
+// Holds every look-up until the test opens it, so that an analysis is caught while it runs.
+class GateLemmatizer : public semantics::Lemmatizer {
+public:
+    semantics::LemmaCandidates Lookup(std::u16string_view word) const override {
+        ++lookups;
+        while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {{}, std::u16string(word)};
+    }
+    mutable std::atomic<int> lookups{0};
+    std::atomic<bool> open{false};
+};
+
+TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
+    auto lemmatizer = std::make_unique<GateLemmatizer>();
+    GateLemmatizer& gate = *lemmatizer;
+    auto lexicon =
+        std::make_shared<const Lexicon>(std::move(lemmatizer), std::vector<std::u16string>{});
+    page->SetLexiconLoader([lexicon] { return lexicon; });
+    EnterText("MemoText", Cp("Старый текст, старый текст."));
+    QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.lookups > 0; }, 20000));
+
+    // The window answers while the analysis waits, and takes the new text at once.
+    EnterText("MemoText", Cp("Новый текст, новый текст, новый."));
+    EXPECT_TRUE(page->IsBusy());
+    gate.open = true;
+    WaitForPage();
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"новый 3 60,00 1", "текст 2 40,00 1"}));
 }
 
 TEST_F(AnalysisPageTest, DictionariesThatFailToLoadAreReportedAndTriedAgain) {
