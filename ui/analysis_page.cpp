@@ -30,9 +30,9 @@
 namespace quillmark::ui {
 namespace {
 
-constexpr int kCoreColumnWidths[] = {160, 56, 52, 48};
-constexpr int kMetricColumnWidths[] = {145, 56};
-constexpr int kDensityColumnWidths[] = {103, 36, 48};
+constexpr int kCoreColumnWidths[] = {156, 56, 52, 48};
+constexpr int kMetricColumnWidths[] = {139, 65};
+constexpr int kDensityColumnWidths[] = {105, 36, 48};
 // The forms of the selected row fill at most this many lines of their label.
 constexpr int kFormLines = 3;
 

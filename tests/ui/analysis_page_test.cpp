@@ -402,6 +402,66 @@ TEST_F(AnalysisPageTest, DictionariesThatFailToLoadAreReportedAndTriedAgain) {
     EXPECT_EQ(CoreRows().size(), 3U);
 }
 
+TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    const QWidget& sheet = *page;
+    std::vector<const QWidget*> controls;
+    for (const QObject* child : sheet.children()) {
+        if (const auto* widget = qobject_cast<const QWidget*>(child)) controls.push_back(widget);
+    }
+    ASSERT_EQ(controls.size(), 17U);
+    for (const QWidget* widget : controls) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_TRUE(sheet.rect().contains(widget->geometry()));
+        if (const auto* checkBox = qobject_cast<const QCheckBox*>(widget)) {
+            EXPECT_LE(checkBox->sizeHint().width(), checkBox->width());
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width());
+        } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            if (!label->wordWrap()) {
+                EXPECT_LE(
+                    label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth(),
+                    label->width());
+            }
+        } else if (qobject_cast<const QComboBox*>(widget) != nullptr ||
+                   qobject_cast<const QSpinBox*>(widget) != nullptr) {
+            EXPECT_LE(widget->sizeHint().width(), widget->width());
+        }
+        for (const QWidget* other : controls) {
+            if (other != widget) {
+                EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            }
+        }
+    }
+
+    // Column captions, the metrics' names and their figures are shown whole.
+    const auto fits = [](const QTreeView& view, int column, const QString& text) {
+        return view.fontMetrics().horizontalAdvance(text) + 8 <= view.header()->sectionSize(column);
+    };
+    for (const char* name : {"TreeViewCore", "TreeViewDensity"}) {
+        const QTreeView& view = *Find<QTreeView>(name);
+        for (int column = 0; column < view.model()->columnCount(); ++column) {
+            EXPECT_TRUE(
+                fits(view, column, view.model()->headerData(column, Qt::Horizontal).toString()))
+                << name << " " << column;
+        }
+    }
+    const QTreeWidget& metrics = *Find<QTreeWidget>("TreeMetrics");
+    EXPECT_LE(metrics.header()->sectionSize(0) + metrics.header()->sectionSize(1),
+              metrics.viewport()->width());
+    for (int row = 0; row < metrics.topLevelItemCount(); ++row) {
+        EXPECT_TRUE(fits(metrics, 0, metrics.topLevelItem(row)->text(0))) << row;
+        // Room for figures of a 100 MB text.
+        EXPECT_TRUE(fits(metrics, 1, QStringLiteral("104857600"))) << row;
+        EXPECT_TRUE(fits(metrics, 1, QStringLiteral("100,00 %"))) << row;
+    }
+    EXPECT_LE(
+        metrics.topLevelItemCount() * metrics.visualItemRect(metrics.topLevelItem(0)).height(),
+        metrics.viewport()->height());
+}
+
 TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
     const struct {
         const char* control;
