@@ -8,6 +8,7 @@ namespace quillmark::ui {
 
 void WriteWholeFile(const QString& fileName, std::string_view bytes) {
     QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         throw Error("Cannot create file " + fileName.toStdString());
     }
