@@ -22,7 +22,20 @@ public:
         ++counts_[id];
         return id;
     }
-    std::uint32_t Intern(std::u16string_view word);
+    std::uint32_t Intern(std::u16string_view word) { return Intern(word, Hash(word)); }
+    // The same with the word's Hash, after Prefetch of that hash: a caller
+    // with many words asks the memory for the slots of the next ones while
+    // it looks up this one.
+    std::uint32_t Intern(std::u16string_view word, std::uint64_t hash);
+    std::uint32_t Add(std::u16string_view word, std::uint64_t hash) {
+        const std::uint32_t id = Intern(word, hash);
+        ++counts_[id];
+        return id;
+    }
+    static std::uint64_t Hash(std::u16string_view word);
+    void Prefetch(std::uint64_t hash) const {
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
     // The id of `word`, or NotFound.
     std::uint32_t Find(std::u16string_view word) const;
     static constexpr std::uint32_t NotFound = 0xFFFFFFFF;
@@ -48,7 +61,6 @@ private:
         std::uint32_t length;
     };
     struct Probe;
-    static std::uint64_t Hash(std::u16string_view word);
     std::size_t Locate(const Probe& probe) const;  // its slot, or the empty slot where it goes
     void Grow();
 
