@@ -100,6 +100,7 @@ public:
         if (word.empty()) return candidates;
         for (std::size_t s = 0; s < sources_.size(); ++s) {
             const bool known = !candidates.lemmas.empty();
+            if (known && !MayAdd(s, word, candidates.lemmas)) continue;
             for (std::u16string& lemma : sources_[s]->Lemmas(word)) {
                 if (std::find(candidates.lemmas.begin(), candidates.lemmas.end(), lemma) !=
                     candidates.lemmas.end())
@@ -113,6 +114,15 @@ public:
     }
 
 private:
+    bool MayAdd(std::size_t source, std::u16string_view word,
+                const std::vector<std::u16string>& lemmas) const {
+        for (const std::u16string& lemma : sources_[source]->PossibleLemmas(word))
+            if (std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end() &&
+                !KnownBefore(source, lemma))
+                return true;
+        return false;
+    }
+
     bool KnownBefore(std::size_t source, std::u16string_view word) const {
         for (std::size_t s = 0; s < source; ++s)
             if (!sources_[s]->Lemmas(word).empty()) return true;
