@@ -129,6 +129,14 @@ TEST(LemmatizerTest, MissingDictionariesLeaveTheStemmer) {
     const auto empty = dir.path() / "empty.bin";
     std::ofstream(empty).put('\n');
     EXPECT_EQ(OpenHunspell(empty, empty), nullptr);
+    EXPECT_EQ(OpenApertium(empty), nullptr);
+    // A damaged analyser (cut short, as by a failed download) is left out too.
+    std::ifstream whole(ApertiumRussianAnalyser, std::ios::binary);
+    std::string start(4096, '\0');
+    whole.read(start.data(), static_cast<std::streamsize>(start.size()));
+    const auto cut = dir.path() / "cut.bin";
+    std::ofstream(cut, std::ios::binary) << start;
+    EXPECT_EQ(OpenApertium(cut), nullptr);
 
     const auto stemmerOnly = MakeLemmatizerChain({});
     const LemmaCandidates candidates = stemmerOnly->Lookup(u"книгами");
