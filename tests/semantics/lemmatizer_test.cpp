@@ -121,6 +121,19 @@ TEST(LemmatizerTest, UnknownWordsFallBackToTheStem) {
     EXPECT_EQ(Installed().Lookup(u"").lemmas.size(), 0u);
 }
 
+// Whatever the tokeniser hands over: digits, Latin, signs, characters outside
+// the basic plane, a lone surrogate, a very long word.
+TEST(LemmatizerTest, OddWordsGiveAStemAndNoCrash) {
+    const std::u16string longWord(300, u'а');
+    for (const std::u16string& word :
+         {std::u16string(u"2024"), std::u16string(u"covid-19"), std::u16string(u"x"),
+          std::u16string(u"ёжик😀"), std::u16string(1, char16_t{0xD800}), std::u16string(u"-"),
+          std::u16string(u"а-а-а"), longWord}) {
+        const LemmaCandidates candidates = Installed().Lookup(word);
+        EXPECT_FALSE(candidates.stem.empty()) << Utf8(word);
+    }
+}
+
 TEST(LemmatizerTest, MissingDictionariesLeaveTheStemmer) {
     const testing::TempDir dir;
     const auto missing = dir.path() / "missing.bin";
