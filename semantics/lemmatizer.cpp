@@ -170,8 +170,8 @@ std::unique_ptr<Lemmatizer> Lemmatizer::Identity() {
 
 std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() {
     // The two dictionaries load side by side: together they take a few tenths
-    // of a second, most of it Hunspell's.
-    auto hunspell = std::async(std::launch::async, [] {
+    // of a second, most of it Hunspell's. Without a spare thread it loads here.
+    auto hunspell = std::async(std::launch::async | std::launch::deferred, [] {
         return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords);
     });
     std::vector<std::unique_ptr<LemmaSource>> sources;
