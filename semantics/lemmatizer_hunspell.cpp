@@ -19,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "semantics/lemmatizer_sources.h"
 
@@ -48,10 +47,10 @@ constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t unit) {
 // Russian dictionary knows a form only as a root, less what a suffix rule
 // strips, followed by that rule's suffix, when the root allows that rule. This
 // ignores the rules' conditions, so it finds every root Hunspell would give and
-// sometimes more. A
-// Bloom filter of a megabyte over the beginnings of every root, which stays in
-// the processor's cache, turns most made-up words down before that; its false
-// hits, like hash collisions, only make the answer longer.
+// sometimes more. A Bloom filter of a megabyte over the beginnings of every
+// root, which stays in the processor's cache, turns most made-up words down
+// before that; its false hits only cost a few more look-ups. Roots are told
+// apart by 64-bit hashes, whose collisions are too rare to matter.
 class RootFinder {
 public:
     bool Load(const std::filesystem::path& affixes, const std::filesystem::path& words);
