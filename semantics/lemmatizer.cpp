@@ -4,12 +4,13 @@
 #include <libstemmer.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 
 #include "semantics/lemmatizer_sources.h"
+#include "semantics/normaliser.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -23,38 +24,17 @@ public:
     }
 
     std::u16string Stem(std::u16string_view word) {
-        // Plain loops rather than ICU's converters: most words are short and this
-        // runs for every distinct word of a text.
-        std::string utf8;
-        utf8.reserve(word.size() * 2);
-        for (std::size_t i = 0; i < word.size();) {
-            UChar32 c;
-            U16_NEXT(word.data(), i, word.size(), c);
-            char bytes[U8_MAX_LENGTH];
-            std::size_t length = 0;
-            U8_APPEND_UNSAFE(bytes, length, c);
-            utf8.append(bytes, length);
-        }
+        const std::string utf8 = ToUtf8(word);
         sb_stemmer* stemmer = Borrow();
         if (stemmer == nullptr) return std::u16string(word);
         const sb_symbol* stem =
             sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
                             static_cast<int>(utf8.size()));
-        std::u16string result;
-        if (stem != nullptr) {
-            const auto length = static_cast<std::size_t>(sb_stemmer_length(stemmer));
-            result.reserve(length);
-            for (std::size_t i = 0; i < length;) {
-                UChar32 c;
-                U8_NEXT_OR_FFFD(stem, i, length, c);
-                char16_t units[U16_MAX_LENGTH];
-                std::size_t count = 0;
-                U16_APPEND_UNSAFE(units, count, c);
-                result.append(units, count);
-            }
-        } else {
-            result = word;  // out of memory: the word stands for itself
-        }
+        // Out of memory: the word stands for itself.
+        std::u16string result =
+            stem == nullptr ? std::u16string(word)
+                            : FromUtf8({reinterpret_cast<const char*>(stem),
+                                        static_cast<std::size_t>(sb_stemmer_length(stemmer))});
         Return(stemmer);
         return result;
     }
@@ -100,6 +80,7 @@ public:
         if (word.empty()) return candidates;
         for (std::size_t s = 0; s < sources_.size(); ++s) {
             const bool known = !candidates.lemmas.empty();
+            if (known && !MayAdd(s, word, candidates.lemmas)) continue;
             for (std::u16string& lemma : sources_[s]->Lemmas(word)) {
                 if (std::find(candidates.lemmas.begin(), candidates.lemmas.end(), lemma) !=
                     candidates.lemmas.end())
@@ -113,6 +94,15 @@ public:
     }
 
 private:
+    bool MayAdd(std::size_t source, std::u16string_view word,
+                const std::vector<std::u16string>& lemmas) const {
+        for (const std::u16string& lemma : sources_[source]->PossibleLemmas(word))
+            if (std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end() &&
+                !KnownBefore(source, lemma))
+                return true;
+        return false;
+    }
+
     bool KnownBefore(std::size_t source, std::u16string_view word) const {
         for (std::size_t s = 0; s < source; ++s)
             if (!sources_[s]->Lemmas(word).empty()) return true;
@@ -158,11 +148,15 @@ std::unique_ptr<Lemmatizer> Lemmatizer::Identity() {
 }
 
 std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() {
+    // The two dictionaries load side by side: together they take a few tenths
+    // of a second, most of it Hunspell's. Without a spare thread it loads here.
+    auto hunspell = std::async(std::launch::async | std::launch::deferred, [] {
+        return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords);
+    });
     std::vector<std::unique_ptr<LemmaSource>> sources;
     if (auto apertium = OpenApertium(ApertiumRussianAnalyser))
         sources.push_back(std::move(apertium));
-    if (auto hunspell = OpenHunspell(HunspellRussianAffixes, HunspellRussianWords))
-        sources.push_back(std::move(hunspell));
+    if (auto loaded = hunspell.get()) sources.push_back(std::move(loaded));
     return MakeLemmatizerChain(std::move(sources));
 }
 

@@ -87,6 +87,12 @@ int LetterBit(std::int32_t c) {
     return OtherBit;
 }
 
+// The dictionary numbers homonymous lemmas with superscript digits (заговорить¹);
+// they are not part of the word.
+bool IsHomonymNumber(std::int32_t c) {
+    return c == 0xB2 || c == 0xB3 || c == 0xB9 || (c >= 0x2070 && c <= 0x2079);
+}
+
 std::uint64_t Bit(int bit) { return std::uint64_t{1} << bit; }
 
 bool ApertiumAnalyser::Load(const std::filesystem::path& path) {
@@ -154,7 +160,7 @@ void ApertiumAnalyser::Emit(Walk& walk) {
         const std::int32_t symbol = walk.output[i];
         // The lemma ends at its first tag; '#' starts the fixed part of a multiword.
         if (symbol < 0 || symbol == U'#' || symbol == U'+') break;
-        if (symbol == 0) continue;
+        if (symbol == 0 || IsHomonymNumber(symbol)) continue;
         if (U16_LENGTH(symbol) == 2) {
             lemma.push_back(static_cast<char16_t>(U16_LEAD(symbol)));
             lemma.push_back(static_cast<char16_t>(U16_TRAIL(symbol)));
