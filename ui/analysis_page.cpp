@@ -24,6 +24,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/save_file.h"
 #include "ui/table_export.h"
+#include "ui/table_model.h"
 #include "ui/text_box.h"
 #include "ui_analysis_page.h"
 
@@ -409,16 +410,12 @@ void AnalysisPage::CurrentRowChanged() {
 
 void AnalysisPage::ButtonAddToKeywordsClick() {
     RunHandler(this, [this] {
-        QModelIndexList selected =
-            ui_->TreeViewCore->selectionModel()->selectedRows(CoreModel::kTextColumn);
-        std::sort(selected.begin(), selected.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
         std::set<QString> present;
         for (int row = 0; row < keywords_.count(); ++row)
             present.insert(keywords_.item(row)->text());
         QStringList added;
-        for (const QModelIndex& index : selected) {
-            const QString& word = core_->Row(index.row()).text;
+        for (const int row : SelectedRowsInOrder(*ui_->TreeViewCore->selectionModel())) {
+            const QString& word = core_->Row(row).text;
             // A word already in the list is not added twice.
             if (present.insert(word).second) added.append(word);
         }
@@ -428,13 +425,8 @@ void AnalysisPage::ButtonAddToKeywordsClick() {
 
 void AnalysisPage::CopySelectedRows() {
     RunHandler(this, [this] {
-        std::vector<int> rows;
-        for (const QModelIndex& index :
-             ui_->TreeViewCore->selectionModel()->selectedRows(CoreModel::kTextColumn)) {
-            rows.push_back(index.row());
-        }
+        const std::vector<int> rows = SelectedRowsInOrder(*ui_->TreeViewCore->selectionModel());
         if (rows.empty()) return;
-        std::sort(rows.begin(), rows.end());
         QGuiApplication::clipboard()->setText(TabSeparatedRows(*core_, rows));
     });
 }

@@ -70,14 +70,6 @@ QString FormsLine(const CoreTableRow& row) {
     return forms.join(QStringLiteral(", "));
 }
 
-int CoreModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int CoreModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
 QVariant CoreModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const CoreTableRow& row = Row(index.row());
@@ -203,30 +195,10 @@ void CoreModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= kColumnCount) return;
     sortColumn_ = column;
     sortOrder_ = order;
-    const std::vector<int> sorted = SortedOrder();
-
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(rows_.size());
-    std::vector<CoreTableRow> rows;
-    std::vector<int> ranks;
-    rows.reserve(rows_.size());
-    ranks.reserve(rows_.size());
-    for (std::size_t position = 0; position < sorted.size(); ++position) {
-        const auto from = static_cast<std::size_t>(sorted[position]);
-        newRowOf[from] = static_cast<int>(position);
-        rows.push_back(std::move(rows_[from]));
-        ranks.push_back(ranks_[from]);
-    }
-    rows_ = std::move(rows);
-    ranks_ = std::move(ranks);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before) {
-        after.append(this->index(newRowOf[static_cast<std::size_t>(index.row())], index.column()));
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    ReorderRows(SortedOrder(), [this](const std::vector<int>& moved) {
+        Rearrange(rows_, moved);
+        Rearrange(ranks_, moved);
+    });
 }
 
 void CoreModel::SetRows(std::vector<CoreTableRow> rows, Kind kind) {
@@ -237,12 +209,8 @@ void CoreModel::SetRows(std::vector<CoreTableRow> rows, Kind kind) {
     const bool kindChanged = kind_ != kind;
     kind_ = kind;
     const std::vector<int> sorted = SortedOrder();
-    std::vector<CoreTableRow> ordered;
-    ordered.reserve(rows_.size());
-    for (const int from : sorted)
-        ordered.push_back(std::move(rows_[static_cast<std::size_t>(from)]));
-    rows_ = std::move(ordered);
-    ranks_.assign(sorted.begin(), sorted.end());
+    Rearrange(rows_, sorted);
+    ranks_ = sorted;
     endResetModel();
     if (kindChanged) emit headerDataChanged(Qt::Horizontal, kTextColumn, kTextColumn);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <vector>
 
 #include "semantics/semantic_analysis.h"
+#include "ui/table_model.h"
 
 namespace quillmark::ui {
 
@@ -30,17 +30,15 @@ QString FormsLine(const CoreTableRow& row);
 // The semantic core or the phrases of a text: text, total, per cent and number of forms. The
 // rows come in the engine's order (most frequent first); a header click sorts them by any
 // column, and new rows keep the sort chosen last.
-class CoreModel : public QAbstractTableModel {
+class CoreModel : public TableModel {
     Q_OBJECT
 
 public:
     enum Column { kTextColumn = 0, kCountColumn, kPercentColumn, kFormsColumn, kColumnCount };
     enum class Kind { Words, Phrases };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit CoreModel(QObject* parent = nullptr) : TableModel(kColumnCount, parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -52,6 +50,7 @@ public:
     Kind kind() const { return kind_; }
 
 private:
+    int RowTotal() const override { return static_cast<int>(rows_.size()); }
     // The positions of rows_ in the order of the chosen column; ties keep the engine's order.
     std::vector<int> SortedOrder() const;
 

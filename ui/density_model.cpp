@@ -12,14 +12,6 @@ const QColor kTooDenseColor(0xC0, 0x00, 0x00);
 
 }  // namespace
 
-int DensityModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int DensityModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
 QVariant DensityModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const semantics::DensityRow& row = rows_[static_cast<std::size_t>(index.row())];

@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <vector>
 
 #include "semantics/semantic_analysis.h"
+#include "ui/table_model.h"
 
 namespace quillmark::ui {
 
 // The density of each keyword of the keyword list, in the list's order: keyword, occurrences
 // and density in per cent; a keyword denser than the warning limit is shown in red.
-class DensityModel : public QAbstractTableModel {
+class DensityModel : public TableModel {
     Q_OBJECT
 
 public:
     enum Column { kKeywordColumn = 0, kOccurrencesColumn, kDensityColumn, kColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit DensityModel(QObject* parent = nullptr) : TableModel(kColumnCount, parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -28,6 +26,8 @@ public:
     int TooDenseCount() const;
 
 private:
+    int RowTotal() const override { return static_cast<int>(rows_.size()); }
+
     std::vector<semantics::DensityRow> rows_;
     std::int64_t words_ = 0;
 };

@@ -202,9 +202,8 @@ void Find100kRows(benchmark::State& state) {
 BENCHMARK(Find100kRows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Paging through the results list from top to bottom and back.
-void ScrollResults100k(benchmark::State& state) {
-    Window& window = TheWindow();
-    auto& view = window.Find<QTreeView>("ListViewAllWords");
+// Shows the last rows of a list, the middle ones and the first ones again.
+void ScrollEndToEnd(benchmark::State& state, QTreeView& view) {
     QScrollBar& bar = *view.verticalScrollBar();
     for (auto _ : state) {
         bar.setValue(bar.maximum());
@@ -214,19 +213,29 @@ void ScrollResults100k(benchmark::State& state) {
         bar.setValue(0);
         view.viewport()->repaint();
     }
-    state.counters["rows"] = window.ResultRows();
+    state.counters["rows"] = view.model()->rowCount();
+}
+
+void ScrollResults100k(benchmark::State& state) {
+    ScrollEndToEnd(state, TheWindow().Find<QTreeView>("ListViewAllWords"));
 }
 BENCHMARK(ScrollResults100k)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A click on the column header sorts all rows by word.
-void SortResults100k(benchmark::State& state) {
-    Window& window = TheWindow();
-    QHeaderView& header = *window.Find<QTreeView>("ListViewAllWords").header();
+// Clicks on the header of a list's first column, the words.
+void ClickWordHeader(benchmark::State& state, Window& window, QTreeView& view) {
+    QHeaderView& header = *view.header();
     const QPoint onWordColumn(header.sectionPosition(0) + 10, header.height() / 2);
     for (auto _ : state) {
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, onWordColumn);
         window.Show();
     }
+    state.counters["rows"] = view.model()->rowCount();
+}
+
+void SortResults100k(benchmark::State& state) {
+    Window& window = TheWindow();
+    ClickWordHeader(state, window, window.Find<QTreeView>("ListViewAllWords"));
 }
 BENCHMARK(SortResults100k)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -410,30 +419,13 @@ void ThirdPageAllForms(benchmark::State& state) {
 BENCHMARK(ThirdPageAllForms)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ScrollCore100k(benchmark::State& state) {
-    Window& window = TheWindow();
-    auto& view = window.Find<QTreeView>("TreeViewCore");
-    QScrollBar& bar = *view.verticalScrollBar();
-    for (auto _ : state) {
-        bar.setValue(bar.maximum());
-        view.viewport()->repaint();
-        bar.setValue(bar.maximum() / 2);
-        view.viewport()->repaint();
-        bar.setValue(0);
-        view.viewport()->repaint();
-    }
-    state.counters["rows"] = window.CoreRows();
+    ScrollEndToEnd(state, TheWindow().Find<QTreeView>("TreeViewCore"));
 }
 BENCHMARK(ScrollCore100k)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void SortCore100kByWord(benchmark::State& state) {
     Window& window = TheWindow();
-    QHeaderView& header = *window.Find<QTreeView>("TreeViewCore").header();
-    const QPoint onWordColumn(header.sectionPosition(0) + 10, header.height() / 2);
-    for (auto _ : state) {
-        QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, onWordColumn);
-        window.Show();
-    }
-    state.counters["rows"] = window.CoreRows();
+    ClickWordHeader(state, window, window.Find<QTreeView>("TreeViewCore"));
 }
 BENCHMARK(SortCore100kByWord)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
