@@ -157,17 +157,11 @@ void Tokenizer::FastRun(std::string_view run, Tokens& out) {
     if (run.empty()) return;
     pieces_.clear();
     breaks_.clear();
-    FastPieces(run);
-    const ByteTable& table = Bytes();
-    std::int64_t characters = 0;
-    std::int64_t nonSpace = 0;
-    for (const char c : run) {
-        const std::uint8_t kind = table.kind[static_cast<unsigned char>(c)];
-        characters += (kind & kLineBreak) == 0;
-        nonSpace += (kind & kSpace) == 0;
-    }
-    out.characters += characters;
-    out.nonSpaceCharacters += nonSpace;
+    std::int64_t lineBreaks = 0;
+    std::int64_t spaces = 0;  // line breaks included
+    FastPieces(run, lineBreaks, spaces);
+    out.characters += static_cast<std::int64_t>(run.size()) - lineBreaks;
+    out.nonSpaceCharacters += static_cast<std::int64_t>(run.size()) - spaces;
     Emit(run.data(), run.size(), false, out);
 }
 
@@ -192,7 +186,7 @@ void Tokenizer::TokeniseUnicode(std::u16string_view text, Tokens& out) {
     Emit(text.data(), text.size(), true, out);
 }
 
-void Tokenizer::FastPieces(std::string_view s) {
+void Tokenizer::FastPieces(std::string_view s, std::int64_t& lineBreaks, std::int64_t& spaces) {
     const ByteTable& table = Bytes();
     const std::size_t n = s.size();
     std::size_t i = 0;
@@ -218,7 +212,9 @@ void Tokenizer::FastPieces(std::string_view s) {
             pieces_.push_back(piece);
             continue;
         }
+        spaces += (kind & kSpace) != 0;
         if ((kind & kLineBreak) != 0) {
+            ++lineBreaks;
             breaks_.push_back(static_cast<std::uint32_t>(i + 1));
         } else {
             const SentenceClass cls = table.sentence[byte];

@@ -74,7 +74,7 @@ private:
     struct Icu;
     void FastRun(std::string_view run, Tokens& out);
     void IcuRun(std::string_view run, Tokens& out);
-    void FastPieces(std::string_view segment);
+    void FastPieces(std::string_view segment, std::int64_t& lineBreaks, std::int64_t& spaces);
     void IcuPieces(std::u16string_view text);
     template <typename Unit>
     void Emit(const Unit* text, std::size_t length, bool unicode, Tokens& out);
