@@ -196,7 +196,8 @@ void TForm1::ConnectHandlers() {
             &TForm1::ListBoxKeywordsDblClick);
     connect(ui_->ButtonOpenKeywords, &QPushButton::clicked, this, &TForm1::ButtonOpenKeywordsClick);
 
-    connect(ui_->CheckBoxImportText, &QCheckBox::clicked, this, &TForm1::CheckBoxImportTextClick);
+    // Follows the state whatever changes it: a click, the keyboard or a screen reader's toggle.
+    connect(ui_->CheckBoxImportText, &QCheckBox::toggled, this, &TForm1::CheckBoxImportTextClick);
     connect(ui_->ButtonCreatePage, &QPushButton::clicked, this, &TForm1::ButtonCreatePageClick);
     connect(ui_->ButtonSavePage, &QPushButton::clicked, this, &TForm1::ButtonSavePageClick);
     connect(ui_->ButtonPagePreview, &QPushButton::clicked, this, &TForm1::ButtonPagePreviewClick);

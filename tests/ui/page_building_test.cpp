@@ -1,6 +1,8 @@
 // The second page: the keywords box, the copied text, building, saving and previewing.
 #include <quillmark/config.h>
 #include <unistd.h>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -98,6 +100,36 @@ TEST_F(PageBuildingTest, CheckBoxCopiesTheFirstPageTextExactlyOrEmptiesTheBox) {
     EnterText("MemoText", "changed");
     Click("CheckBoxImportText");
     EXPECT_EQ(TextOf("MemoPageText"), "changed");
+}
+
+TEST_F(PageBuildingTest, CheckBoxActsOnEveryChangeOfItsStateWhateverMadeIt) {
+    EnterText("MemoText", "first page");
+    ShowSecondPage();
+    QCheckBox& box = *Find<QCheckBox>("CheckBoxImportText");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    const std::function<void()> changes[] = {
+        // A screen reader's toggle action.
+        [&] {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        },
+        // The space bar.
+        [&] {
+            box.setFocus();
+            QTest::keyClick(&box, Qt::Key_Space);
+        },
+        [&] { box.setChecked(!box.isChecked()); },
+    };
+    for (const auto& change : changes) {
+        EnterText("MemoPageText", "own text");
+        change();
+        ASSERT_TRUE(box.isChecked());
+        EXPECT_EQ(TextOf("MemoPageText"), "first page");
+        change();
+        ASSERT_FALSE(box.isChecked());
+        EXPECT_EQ(TextOf("MemoPageText"), "");
+    }
 }
 
 TEST_F(PageBuildingTest, CreateBuildsThePageFromTheFieldsAndEnablesSave) {
