@@ -16,6 +16,7 @@
 #include "text/integer.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
+#include "ui/left_double_clicks.h"
 #include "ui/program_data.h"
 #include "ui/results_model.h"
 #include "ui/text_box.h"
@@ -189,10 +190,10 @@ void TForm1::ConnectHandlers() {
     connect(ui_->EditWordRepeat, &QLineEdit::textChanged, this, &TForm1::EditWordRepeatChange);
 
     connect(ui_->ButtonAdd, &QPushButton::clicked, this, &TForm1::ButtonAddClick);
-    connect(ui_->ListViewAllWords, &QAbstractItemView::doubleClicked, this,
+    connect(new LeftDoubleClicks(*ui_->ListViewAllWords), &LeftDoubleClicks::doubleClicked, this,
             &TForm1::ListViewAllWordsDblClick);
     connect(ui_->ButtonRemove, &QPushButton::clicked, this, &TForm1::ButtonRemoveClick);
-    connect(ui_->ListBoxKeywords, &QAbstractItemView::doubleClicked, this,
+    connect(new LeftDoubleClicks(*ui_->ListBoxKeywords), &LeftDoubleClicks::doubleClicked, this,
             &TForm1::ListBoxKeywordsDblClick);
     connect(ui_->ButtonOpenKeywords, &QPushButton::clicked, this, &TForm1::ButtonOpenKeywordsClick);
 

@@ -153,10 +153,10 @@ Text FormTest::TextOf(const char* textBoxName) const {
     return ExactText(*Find<QPlainTextEdit>(textBoxName));
 }
 
-void FormTest::DoubleClickRow(QAbstractItemView* view, int row) {
+void FormTest::DoubleClickRow(QAbstractItemView* view, int row, Qt::MouseButton button) {
     const QPoint point = view->visualRect(view->model()->index(row, 0)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(view->viewport(), button, {}, point);
+    QTest::mouseDClick(view->viewport(), button, {}, point);
 }
 
 void FormTest::FocusOn(QWidget* widget) { widget->setFocus(Qt::MouseFocusReason); }

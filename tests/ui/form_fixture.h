@@ -95,7 +95,7 @@ protected:
     void EnterText(const char* textBoxName, std::string_view cp1251);
     Text TextOf(const char* textBoxName) const;
     // Double click on a row of an item view, as a person makes it.
-    void DoubleClickRow(QAbstractItemView* view, int row);
+    void DoubleClickRow(QAbstractItemView* view, int row, Qt::MouseButton button = Qt::LeftButton);
     // Gives the keyboard focus to a widget the way a click would.
     void FocusOn(QWidget* widget);
 

@@ -1,4 +1,5 @@
 // The keyword list: adding from the results, by typing and from a file; removing.
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -96,6 +97,24 @@ TEST_F(KeywordListTest, DoubleClickRemovesOnlyTheSelectedEntries) {
     SelectKeywords({0, 1});
     form->ListBoxKeywordsDblClick();
     EXPECT_TRUE(KeywordEntries().empty());
+}
+
+TEST_F(KeywordListTest, OnlyTheLeftButtonsDoubleClickAddsOrRemoves) {
+    FindThreeWords();
+    QTreeView& results = *Find<QTreeView>("ListViewAllWords");
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(button);
+        SetKeywords({"a", "b"});
+        DoubleClickRow(&results, 0, button);
+        SelectKeywords({0});
+        DoubleClickRow(&Keywords(), 0, button);
+        EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"a", "b"}));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    DoubleClickRow(&results, 0);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"a", "b", "bravo"}));
+    DoubleClickRow(&Keywords(), 2);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"a", "b"}));
 }
 
 TEST_F(KeywordListTest, LongListsLoseExactlyTheRemovedEntries) {
