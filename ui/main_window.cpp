@@ -197,6 +197,21 @@ void TForm1::ConnectHandlers() {
             &TForm1::ListBoxKeywordsDblClick);
     connect(ui_->ButtonOpenKeywords, &QPushButton::clicked, this, &TForm1::ButtonOpenKeywordsClick);
 
+    // Keys that do what a double click or a button does, only while that list or edit itself
+    // has the focus: Enter adds the selected results, Delete removes as "Удалить" does, and
+    // Enter in a threshold edit searches.
+    const auto onKey = [this](QWidget* widget, Qt::Key key, void (TForm1::*handler)()) {
+        auto* shortcut = new QShortcut(QKeySequence(key), widget);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        onKey(ui_->ListViewAllWords, enter, &TForm1::ListViewAllWordsDblClick);
+    }
+    onKey(ui_->ListBoxKeywords, Qt::Key_Delete, &TForm1::ButtonRemoveClick);
+    connect(ui_->EditWordLength, &QLineEdit::returnPressed, this, &TForm1::ButtonFindWordsClick);
+    connect(ui_->EditWordRepeat, &QLineEdit::returnPressed, this, &TForm1::ButtonFindWordsClick);
+
     // Follows the state whatever changes it: a click, the keyboard or a screen reader's toggle.
     connect(ui_->CheckBoxImportText, &QCheckBox::toggled, this, &TForm1::CheckBoxImportTextClick);
     connect(ui_->ButtonCreatePage, &QPushButton::clicked, this, &TForm1::ButtonCreatePageClick);

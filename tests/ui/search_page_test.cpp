@@ -158,6 +158,28 @@ TEST_F(SearchPageTest, TypingIntoAThresholdEditConvertsEachKeystroke) {
     EXPECT_EQ(ResultRows(), (std::vector<std::string>{" 2"}));
 }
 
+TEST_F(SearchPageTest, EnterInAThresholdEditRunsTheSearch) {
+    for (const char* name : {"EditWordLength", "EditWordRepeat"}) {
+        SCOPED_TRACE(name);
+        Search("alpha alpha bravo", "3", "0");
+        EnterText("MemoText", "charlie charlie");
+        QLineEdit& edit = *Find<QLineEdit>(name);
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(ResultRows(), (std::vector<std::string>{"charlie 2"}));
+        EnterText("MemoText", "delta");
+        QTest::keyClick(&edit, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(ResultRows(), (std::vector<std::string>{"delta 1"}));
+    }
+    // Enter in the text box still breaks the line and searches nothing.
+    QPlainTextEdit& text = *Find<QPlainTextEdit>("MemoText");
+    text.setFocus();
+    text.moveCursor(QTextCursor::End);
+    QTest::keyClick(&text, Qt::Key_Return);
+    EXPECT_EQ(TextOf("MemoText"), "delta\r\n");
+    EXPECT_EQ(ResultRows(), (std::vector<std::string>{"delta 1"}));
+}
+
 TEST_F(SearchPageTest, WordIsEditedInPlaceByF2OrAClickOnASelectedRowNeverByDoubleClick) {
     Search("alpha alpha bravo bravo bravo", "3", "0");
     ASSERT_EQ(ResultRows(), (std::vector<std::string>{"bravo 3", "alpha 2"}));
