@@ -17,6 +17,7 @@
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/left_double_clicks.h"
+#include "ui/page_entry.h"
 #include "ui/program_data.h"
 #include "ui/results_model.h"
 #include "ui/text_box.h"
@@ -71,10 +72,6 @@ private:
     int height_;
 };
 
-bool IsInside(const QWidget* widget, const QWidget* area) {
-    return widget != nullptr && (widget == area || area->isAncestorOf(widget));
-}
-
 }  // namespace
 
 TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
@@ -89,7 +86,7 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
 TForm1::~TForm1() {
     // The child widgets are destroyed after this object's own part, and destroying them moves
     // the focus and sends events: nothing may reach this object's handlers by then.
-    QObject::disconnect(focusConnection_);
+    QObject::disconnect(page2Entry_, nullptr, this, nullptr);
     ui_->ListViewAllWords->selectionModel()->disconnect(this);
     for (QObject* watched :
          {static_cast<QObject*>(ui_->LabelSite), static_cast<QObject*>(ui_->TabSheet1),
@@ -180,7 +177,8 @@ void TForm1::ConnectHandlers() {
     ui_->LabelSite->installEventFilter(this);
     ui_->TabSheet1->installEventFilter(this);
     ui_->EditAddKeyword->installEventFilter(this);
-    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::OnFocusChanged);
+    page2Entry_ = new PageEntryWatch(*ui_->TabSheet2);
+    connect(page2Entry_, &PageEntryWatch::entered, this, &TForm1::TabSheet2Enter);
 
     connect(ui_->ButtonOpenText, &QPushButton::clicked, this, &TForm1::ButtonOpenTextClick);
     connect(ui_->ButtonFindWords, &QPushButton::clicked, this, &TForm1::ButtonFindWordsClick);
@@ -279,10 +277,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::OnFocusChanged(QWidget* old, QWidget* now) {
-    if (IsInside(now, ui_->TabSheet2) && !IsInside(old, ui_->TabSheet2)) TabSheet2Enter();
 }
 
 }  // namespace quillmark::ui

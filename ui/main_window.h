@@ -19,6 +19,7 @@ class TForm1;
 namespace quillmark::ui {
 
 class FileDialogs;
+class PageEntryWatch;
 class ResultsModel;
 struct ProgramData;
 
@@ -70,7 +71,6 @@ private:
     void SetUpWindow();
     void SetUpResultsList();
     void ConnectHandlers();
-    void OnFocusChanged(QWidget* old, QWidget* now);
 
     std::vector<Text> KeywordEntries() const;
     std::vector<std::size_t> SelectedKeywordPositions() const;
@@ -83,7 +83,7 @@ private:
     ResultsModel* results_ = nullptr;
     QTimer* Timer1 = nullptr;
     QLabel* statusText_ = nullptr;
-    QMetaObject::Connection focusConnection_;
+    PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;
 };

@@ -75,7 +75,41 @@ TEST_F(PageBuildingTest, EnteringThePageShowsTheKeywordsLine) {
     EXPECT_EQ(TextOf("MemoKeywords"), "");
 }
 
-TEST_F(PageBuildingTest, FocusArrivingFromNowhereEntersThePageToo) {
+TEST_F(PageBuildingTest, FocusComingBackToThePageKeepsTypedKeywords) {
+    SetKeywords({"a", "b"});
+    FocusOn(Find<QWidget>("EditAddKeyword"));
+    ClickTab(1);
+    Click("ButtonCreatePage");  // so that "Сохранить" can be pressed below
+    QPlainTextEdit& box = *Find<QPlainTextEdit>("MemoKeywords");
+    FocusOn(&box);
+    box.moveCursor(QTextCursor::End);
+    Type(&box, QStringLiteral(", typed"));
+
+    // Another window takes the focus and gives it back.
+    QWidget other;
+    auto* otherEdit = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    otherEdit->setFocus();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), &box);
+    EXPECT_EQ(TextOf("MemoKeywords"), "a, b, typed");
+
+    // A message box closes and the focus returns.
+    const ShownMessage message =
+        RunAndAnswerMessage([&] { Save(folder.filePath(QStringLiteral("missing/page.htm"))); });
+    ASSERT_TRUE(message.shown);
+    form->activateWindow();  // as the window manager does when the box has gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(Find<QWidget>("TabSheet2")->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(TextOf("MemoKeywords"), "a, b, typed");
+    Click("ButtonCreatePage");
+    EXPECT_NE(TextOf("MemoHTMLCode").find("content=\"a, b, typed\""), Text::npos);
+}
+
+TEST_F(PageBuildingTest, FocusArrivingFromNowhereEntersThePageWhenItWasOutside) {
     SetKeywords({"a", "b"});
     QApplication::focusWidget()->clearFocus();
     ShowSecondPage();
@@ -83,6 +117,12 @@ TEST_F(PageBuildingTest, FocusArrivingFromNowhereEntersThePageToo) {
     Click("ButtonCreatePage");  // the click gives the button the focus first
     EXPECT_EQ(TextOf("MemoKeywords"), "a, b");
     EXPECT_NE(TextOf("MemoHTMLCode").find("content=\"a, b\""), Text::npos);
+
+    // Focus lost on the page and given back to it does not enter it again.
+    SetKeywords({"c"});
+    QApplication::focusWidget()->clearFocus();
+    FocusOn(Find<QWidget>("MemoPageText"));
+    EXPECT_EQ(TextOf("MemoKeywords"), "a, b");
 }
 
 TEST_F(PageBuildingTest, CheckBoxCopiesTheFirstPageTextExactlyOrEmptiesTheBox) {
