@@ -42,11 +42,10 @@ void TForm1::TabSheet2Enter() {
 
 void TForm1::CheckBoxImportTextClick() {
     RunHandler(this, [this] {
-        if (ui_->CheckBoxImportText->isChecked()) {
-            SetExactText(*ui_->MemoPageText, ExactText(*ui_->MemoText));
-        } else {
-            ui_->MemoPageText->clear();
-        }
+        // Either way the page text box loses what it held: Ctrl+Z brings it back.
+        ReplaceTextUndoably(*ui_->MemoPageText, ui_->CheckBoxImportText->isChecked()
+                                                    ? ExactText(*ui_->MemoText)
+                                                    : Text());
     });
 }
 
@@ -56,7 +55,7 @@ void TForm1::ButtonCreatePageClick() {
         BuildPage(ToText(ui_->EditPageTitle->text()), ExactText(*ui_->MemoKeywords),
                   ToText(ui_->EditDescription->text()), pageTextLines, ToText(windowTitle()),
                   ToText(ui_->LabelSite->text()), data_.PageLines);
-        SetExactText(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
+        ReplaceTextUndoably(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
         ui_->ButtonSavePage->setEnabled(true);
     });
 }

@@ -198,6 +198,42 @@ TEST_F(PageBuildingTest, CreateBuildsThePageFromTheFieldsAndEnablesSave) {
     EXPECT_TRUE(Find<QPushButton>("ButtonSavePage")->isEnabled());
 }
 
+TEST_F(PageBuildingTest, CtrlZTakesBackWhatCreateOrTheCheckBoxReplaced) {
+    ShowSecondPage();
+    QPlainTextEdit& code = *Find<QPlainTextEdit>("MemoHTMLCode");
+    QPlainTextEdit& pageText = *Find<QPlainTextEdit>("MemoPageText");
+    const auto undo = [](QPlainTextEdit& box) {
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    };
+
+    Click("ButtonCreatePage");
+    const Text built = TextOf("MemoHTMLCode");
+    FocusOn(&code);
+    code.moveCursor(QTextCursor::End);
+    Type(&code, QStringLiteral("<!-- правка -->"));
+    const Text edited = TextOf("MemoHTMLCode");
+    Click("ButtonCreatePage");
+    ASSERT_EQ(TextOf("MemoHTMLCode"), built);
+    undo(code);
+    EXPECT_EQ(TextOf("MemoHTMLCode"), edited);
+
+    // Ticking replaces the user's own page text, unticking empties it: each is one step back.
+    EnterText("MemoText", "first page");
+    FocusOn(&pageText);
+    Type(&pageText, QStringLiteral("own text"));
+    Click("CheckBoxImportText");
+    ASSERT_EQ(TextOf("MemoPageText"), "first page");
+    undo(pageText);
+    EXPECT_EQ(TextOf("MemoPageText"), "own text");
+    Type(&pageText, QStringLiteral(" more"));
+    const Text more = TextOf("MemoPageText");
+    Click("CheckBoxImportText");
+    ASSERT_EQ(TextOf("MemoPageText"), "");
+    undo(pageText);
+    EXPECT_EQ(TextOf("MemoPageText"), more);
+}
+
 TEST_F(PageBuildingTest, SaveWritesTheCodeBoxAsItStandsAndReplacesAnyFile) {
     ShowSecondPage();
     Click("ButtonCreatePage");
