@@ -226,10 +226,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormClose() {
-    // Closing asks nothing and saves nothing.
+    // Closing saves nothing by itself; an unsaved page was asked about before.
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

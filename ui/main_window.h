@@ -77,6 +77,11 @@ private:
     void AppendKeywords(std::span<const Text> entries);
     void RemoveKeywordPositions(std::span<const std::size_t> positions);
 
+    // The HTML code box holds a page created or edited since it was saved last.
+    bool PageIsUnsaved() const;
+    // Asks about an unsaved page before the window closes; false keeps the window open.
+    bool MayClose();
+
     std::unique_ptr<Ui::TForm1> ui_;
     ProgramData& data_;
     FileDialogs& dialogs_;

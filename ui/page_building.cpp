@@ -11,6 +11,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
+#include "ui/questions.h"
 #include "ui/text_box.h"
 #include "ui_main_window.h"
 
@@ -65,9 +66,29 @@ void TForm1::ButtonSavePageClick() {
         if (const std::optional<QString> fileName = dialogs_.ChooseFileToSave(this)) {
             saveFileName_ = *fileName;
             WriteWholeFile(saveFileName_, ExactText(*ui_->MemoHTMLCode));
+            ui_->MemoHTMLCode->document()->setModified(false);
         }
         ui_->ButtonPagePreview->setEnabled(true);
     });
+}
+
+bool TForm1::PageIsUnsaved() const {
+    // Before the first "Создать" the box holds no page that could be saved.
+    return ui_->ButtonSavePage->isEnabled() && ui_->MemoHTMLCode->document()->isModified();
+}
+
+bool TForm1::MayClose() {
+    if (!PageIsUnsaved()) return true;
+    switch (AskToSaveChanges(this)) {
+        case QMessageBox::Save:
+            // A cancelled or failed save keeps the window open.
+            ButtonSavePageClick();
+            return !PageIsUnsaved();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TForm1::ButtonPagePreviewClick() {

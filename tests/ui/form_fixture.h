@@ -56,6 +56,7 @@ struct ShownMessage {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
+    QStringList buttonTexts;
 };
 
 // The real window on screen, with its dialogs answered by the test, URLs caught and a
@@ -81,6 +82,10 @@ protected:
 
     // Runs an action and answers the one message box that it shows, if any, with OK.
     ShownMessage RunAndAnswerMessage(const std::function<void()>& action);
+    // Runs an action and answers the message boxes that it shows one after the other with the
+    // given buttons; what each showed.
+    std::vector<ShownMessage> RunAndAnswerMessages(
+        const std::function<void()>& action, std::vector<QMessageBox::StandardButton> answers);
 
     // A file in the temporary folder with the given bytes; its full name.
     QString WriteFile(const QString& name, const std::string& bytes) const;

@@ -2,6 +2,8 @@
 #include <quillmark/config.h>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include "form_fixture.h"
@@ -70,11 +72,87 @@ TEST_F(WindowTest, ErrorMessagesGetAFullStopOnlyAfterALetterOrDigit) {
     EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 1");
 }
 
-TEST_F(WindowTest, ClosingAsksNothing) {
+TEST_F(WindowTest, ClosingAsksNothingWhileNoPageIsUnsaved) {
     SetKeywords({"unsaved"});
+    EnterText("MemoText", "unsaved");
+    // Typed into the code box before any page was built: there is nothing to save yet.
+    Type(Find<QPlainTextEdit>("MemoHTMLCode"), QStringLiteral("<p>"));
     const ShownMessage message = RunAndAnswerMessage([&] { EXPECT_TRUE(form->close()); });
     EXPECT_FALSE(message.shown);
     EXPECT_FALSE(form->isVisible());
+}
+
+class UnsavedPageTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        Click("ButtonCreatePage");
+        page = folder.filePath(QStringLiteral("page.htm"));
+    }
+
+    // Closes the window, answering the question and any message after it; what they showed.
+    std::vector<ShownMessage> CloseAnswering(std::vector<QMessageBox::StandardButton> answers) {
+        return RunAndAnswerMessages([&] { closed = form->close(); }, std::move(answers));
+    }
+
+    QString page;
+    bool closed = false;
+};
+
+TEST_F(UnsavedPageTest, ClosingAsksToSaveACreatedPage) {
+    const std::vector<ShownMessage> shown = CloseAnswering({QMessageBox::Cancel});
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].title.toStdString(), "Quillmark 1.0");
+    EXPECT_EQ(shown[0].text.toStdString(), "Сохранить изменения?");
+    QStringList buttons = shown[0].buttonTexts;
+    buttons.sort();
+    EXPECT_EQ(buttons.join(QLatin1Char('|')).toStdString(), "Не сохранять|Отмена|Сохранить");
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(form->isVisible());
+
+    EXPECT_EQ(CloseAnswering({QMessageBox::Discard}).size(), 1U);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(dialogs.saveCalls, 0);
+}
+
+TEST_F(UnsavedPageTest, SaveFromTheQuestionSavesAsTheButtonDoesAndClosesOnlyWhenSaved) {
+    // The save dialog cancelled: the window stays.
+    CloseAnswering({QMessageBox::Save});
+    EXPECT_EQ(dialogs.saveCalls, 1);
+    EXPECT_FALSE(closed);
+
+    // A save that fails shows its error and the window stays.
+    dialogs.saveAnswers = {folder.filePath(QStringLiteral("missing/page.htm"))};
+    std::vector<ShownMessage> shown = CloseAnswering({QMessageBox::Save, QMessageBox::Ok});
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[1].icon, QMessageBox::Critical);
+    EXPECT_FALSE(closed);
+
+    dialogs.saveAnswers = {page};
+    CloseAnswering({QMessageBox::Save});
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ReadFile(page), TextOf("MemoHTMLCode"));
+}
+
+TEST_F(UnsavedPageTest, OnlyAPageCreatedOrEditedSinceTheLastSaveIsAskedAbout) {
+    dialogs.saveAnswers = {page};
+    Click("ButtonSavePage");
+    EXPECT_TRUE(CloseAnswering({}).empty());
+    EXPECT_TRUE(closed);
+
+    // Edits after the save make it unsaved again; so does building it anew.
+    form->show();
+    QPlainTextEdit& code = *Find<QPlainTextEdit>("MemoHTMLCode");
+    FocusOn(&code);
+    Type(&code, QStringLiteral("x"));
+    EXPECT_EQ(CloseAnswering({QMessageBox::Cancel}).size(), 1U);
+    dialogs.saveAnswers = {page};
+    Click("ButtonSavePage");
+    Click("ButtonCreatePage");
+    EXPECT_EQ(CloseAnswering({QMessageBox::Cancel}).size(), 1U);
+    EXPECT_FALSE(closed);
 }
 
 TEST_F(WindowTest, AltF4ClosesTheWindow) {

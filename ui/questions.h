@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace quillmark::ui {
+
+// "Сохранить изменения?" before the window closes on a page that is not saved: Save, Discard
+// or Cancel.
+QMessageBox::StandardButton AskToSaveChanges(QWidget* owner);
+
+}  // namespace quillmark::ui
