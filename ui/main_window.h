@@ -77,6 +77,8 @@ private:
     void AppendKeywords(std::span<const Text> entries);
     void RemoveKeywordPositions(std::span<const std::size_t> positions);
 
+    // Whether saving to this file replaces one that the page was not saved to last.
+    bool ReplacesAnotherFile(const QString& fileName) const;
     // The HTML code box holds a page created or edited since it was saved last.
     bool PageIsUnsaved() const;
     // Asks about an unsaved page before the window closes; false keeps the window open.
@@ -91,6 +93,8 @@ private:
     PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;
+    // The file that the page was written to last.
+    QString writtenFileName_;
 };
 
 }  // namespace quillmark::ui

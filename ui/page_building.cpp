@@ -1,5 +1,6 @@
 // The handlers of the second page, which builds, saves and previews the page.
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -63,13 +64,27 @@ void TForm1::ButtonCreatePageClick() {
 
 void TForm1::ButtonSavePageClick() {
     RunHandler(this, [this] {
-        if (const std::optional<QString> fileName = dialogs_.ChooseFileToSave(this)) {
+        std::optional<QString> fileName = dialogs_.ChooseFileToSave(this);
+        // A file the user would rather keep sends them back to the dialog.
+        while (fileName && ReplacesAnotherFile(*fileName) &&
+               !dialogs_.ConfirmReplace(this, *fileName)) {
+            fileName = dialogs_.ChooseFileToSave(this);
+        }
+        if (fileName) {
             saveFileName_ = *fileName;
             WriteWholeFile(saveFileName_, ExactText(*ui_->MemoHTMLCode));
+            writtenFileName_ = saveFileName_;
             ui_->MemoHTMLCode->document()->setModified(false);
         }
         ui_->ButtonPagePreview->setEnabled(true);
     });
+}
+
+bool TForm1::ReplacesAnotherFile(const QString& fileName) const {
+    const QFileInfo file(fileName);
+    if (!file.isFile()) return false;
+    return writtenFileName_.isEmpty() ||
+           file.canonicalFilePath() != QFileInfo(writtenFileName_).canonicalFilePath();
 }
 
 bool TForm1::PageIsUnsaved() const {

@@ -35,4 +35,13 @@ QMessageBox::StandardButton AskToSaveChanges(QWidget* owner) {
     return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
 }
 
+bool AskToReplaceFile(QWidget* owner, const QString& fileName) {
+    return Ask(owner, QMessageBox::Warning,
+               QStringLiteral("Файл %1 уже существует.\nЗаменить его?")
+                   .arg(QDir::toNativeSeparators(fileName)),
+               {{QMessageBox::Yes, QStringLiteral("Заменить")},
+                {QMessageBox::No, QStringLiteral("Отмена")}},
+               QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 }  // namespace quillmark::ui

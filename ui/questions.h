@@ -11,4 +11,7 @@ namespace quillmark::ui {
 // or Cancel.
 QMessageBox::StandardButton AskToSaveChanges(QWidget* owner);
 
+// Asked before a file that exists is replaced: true when the user agrees.
+bool AskToReplaceFile(QWidget* owner, const QString& fileName);
+
 }  // namespace quillmark::ui

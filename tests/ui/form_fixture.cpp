@@ -39,6 +39,14 @@ std::optional<QString> ScriptedFileDialogs::ChooseFileToSave(QWidget* /*owner*/)
     return TakeAnswer(saveAnswers);
 }
 
+bool ScriptedFileDialogs::ConfirmReplace(QWidget* /*owner*/, const QString& fileName) {
+    replaceQuestions.append(fileName);
+    if (replaceAnswers.empty()) return true;
+    const bool answer = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    return answer;
+}
+
 void FormTest::SetUp() {
     ASSERT_TRUE(folder.isValid());
     for (const char* scheme : {"file", "http", "https"}) {

@@ -258,6 +258,46 @@ TEST_F(PageBuildingTest, SaveWritesTheCodeBoxAsItStandsAndReplacesAnyFile) {
     EXPECT_EQ(QFileInfo(page).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 }
 
+TEST_F(PageBuildingTest, SavingOverAFileThePageWasNotSavedToAsksFirst) {
+    ShowSecondPage();
+    Click("ButtonCreatePage");
+    const Text built = TextOf("MemoHTMLCode");
+    const QString other = WriteFile(QStringLiteral("other.htm"), "someone else's page");
+
+    // Refused: back to the dialog, here cancelled; the file stays as it was.
+    dialogs.saveAnswers = {other, QString()};
+    dialogs.replaceAnswers = {false};
+    Click("ButtonSavePage");
+    EXPECT_EQ(dialogs.replaceQuestions, QStringList{other});
+    EXPECT_EQ(dialogs.saveCalls, 2);
+    EXPECT_EQ(ReadFile(other), "someone else's page");
+
+    // Refused, then another name chosen in the dialog that opens again.
+    const QString fresh = folder.filePath(QStringLiteral("fresh.htm"));
+    dialogs.saveAnswers = {other, fresh};
+    dialogs.replaceAnswers = {false};
+    Click("ButtonSavePage");
+    EXPECT_EQ(ReadFile(fresh), built);
+    EXPECT_EQ(ReadFile(other), "someone else's page");
+
+    // Saving the page again where it was saved asks nothing, however the name is written.
+    dialogs.replaceQuestions.clear();
+    for (const QString& again : {fresh, folder.path() + QStringLiteral("/./fresh.htm")}) {
+        Save(again);
+    }
+    EXPECT_TRUE(dialogs.replaceQuestions.isEmpty());
+
+    // Agreed: replaced; from then on that file is the page's own.
+    Save(other);
+    EXPECT_EQ(dialogs.replaceQuestions, QStringList{other});
+    EXPECT_EQ(ReadFile(other), built);
+    Save(other);
+    EXPECT_EQ(dialogs.replaceQuestions, QStringList{other});
+    // The file saved before it is another's again.
+    Save(fresh);
+    EXPECT_EQ(dialogs.replaceQuestions, (QStringList{other, fresh}));
+}
+
 TEST_F(PageBuildingTest, CancelledSaveWritesNothingButEnablesPreview) {
     ShowSecondPage();
     Click("ButtonCreatePage");
