@@ -19,6 +19,7 @@
 #include "ui/left_double_clicks.h"
 #include "ui/page_entry.h"
 #include "ui/program_data.h"
+#include "ui/results_columns.h"
 #include "ui/results_model.h"
 #include "ui/text_box.h"
 #include "ui_main_window.h"
@@ -149,8 +150,7 @@ void TForm1::SetUpResultsList() {
     header.setSortIndicatorShown(false);
     header.setSectionsMovable(false);
     header.setStretchLastSection(false);
-    header.resizeSection(ResultsModel::kWordColumn, kWordColumnWidth);
-    header.resizeSection(ResultsModel::kCountColumn, kCountColumnWidth);
+    KeepCountsWhole(view, *results_, kWordColumnWidth, kCountColumnWidth);
     // F2 edits the word of the current row whichever of its cells was clicked.
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
             [&view](const QModelIndex& current) {
