@@ -17,6 +17,7 @@
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/left_double_clicks.h"
+#include "ui/link_label.h"
 #include "ui/page_entry.h"
 #include "ui/program_data.h"
 #include "ui/results_columns.h"
@@ -110,9 +111,9 @@ void TForm1::SetUpWindow() {
     SetTextColor(*ui_->LabelAuthor, kAuthorColor);
     ui_->LabelSite->setText(QString::fromUtf8(kHomePage));
     SetTextColor(*ui_->LabelSite, kLinkColor);
-    for (QLabel* label :
-         {ui_->LabelAuthor, ui_->LabelSite, ui_->LabelWordFreq, ui_->LabelWordLength,
-          ui_->LabelPageTitle, ui_->LabelKeywords, ui_->LabelDescription, ui_->LabelPageText}) {
+    for (QLabel* label : {ui_->LabelAuthor, static_cast<QLabel*>(ui_->LabelSite),
+                          ui_->LabelWordFreq, ui_->LabelWordLength, ui_->LabelPageTitle,
+                          ui_->LabelKeywords, ui_->LabelDescription, ui_->LabelPageText}) {
         FitToText(*label);
     }
     // Mouse moves over the link label and the first page's background recolour the label.
@@ -175,6 +176,8 @@ void TForm1::ConnectHandlers() {
     Timer1->start();
 
     ui_->LabelSite->installEventFilter(this);
+    // The keyboard and a screen reader open the link as a mouse press does.
+    connect(ui_->LabelSite, &LinkLabel::activated, this, &TForm1::LabelSiteMouseDown);
     ui_->TabSheet1->installEventFilter(this);
     ui_->EditAddKeyword->installEventFilter(this);
     page2Entry_ = new PageEntryWatch(*ui_->TabSheet2);

@@ -1,5 +1,7 @@
 // The window's own behaviour: the link label, the error display and closing.
 #include <quillmark/config.h>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,6 +27,39 @@ TEST_F(WindowTest, LinkLabelOpensTheHomePageOnEveryPressOfAnyButton) {
     QTest::mouseClick(&link, Qt::LeftButton);
     QTest::mouseDClick(&link, Qt::LeftButton);
     EXPECT_EQ(urls.urls.size(), 5U);
+}
+
+TEST_F(WindowTest, LinkLabelOpensFromTheKeyboardAndForAScreenReader) {
+    QLabel& link = *Find<QLabel>("LabelSite");
+    const QUrl home(QString::fromUtf8(kHomePage));
+
+    // Tab reaches it after the last button of the page; Enter and Space open it.
+    Find<QWidget>("ButtonOpenKeywords")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &link);
+    QTest::keyClick(&link, Qt::Key_Return);
+    QTest::keyClick(&link, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&link, Qt::Key_Space);
+    QTest::keyClick(&link, Qt::Key_A);
+    EXPECT_EQ(urls.urls, (std::vector<QUrl>{home, home, home}));
+
+    // A screen reader meets a link named by its address, and presses it.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&link);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Link);
+    EXPECT_EQ(accessible->text(QAccessible::Name), home.toString());
+    EXPECT_TRUE(accessible->state().focusable);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(urls.urls.size(), 4U);
+
+    // The mouse opens it without taking the focus from where it was.
+    Find<QWidget>("MemoText")->setFocus();
+    QTest::mouseClick(&link, Qt::LeftButton);
+    EXPECT_EQ(urls.urls.size(), 5U);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("MemoText"));
 }
 
 TEST_F(WindowTest, LinkLabelTurnsRedUnderThePointerAndBlueOnlyOverThePageBackground) {
