@@ -4,18 +4,6 @@
 #include "semantics/semantic_analysis.h"
 
 namespace quillmark::semantics {
-namespace {
-class IdentityLemmatizer : public Lemmatizer {
-public:
-    LemmaCandidates Lookup(std::u16string_view word) const override {
-        return {.lemmas = {}, .stem = std::u16string(word)};
-    }
-};
-}  // namespace
-
-std::unique_ptr<Lemmatizer> Lemmatizer::Identity() { return std::make_unique<IdentityLemmatizer>(); }
-std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() { return Identity(); }
-
 Lexicon::Lexicon(std::unique_ptr<Lemmatizer> lemmatizer, std::vector<std::u16string> functionWords)
     : lemmatizer_(std::move(lemmatizer)), functionWords_(std::move(functionWords)) {
     std::sort(functionWords_.begin(), functionWords_.end());
