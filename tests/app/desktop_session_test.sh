@@ -39,6 +39,10 @@ EOF
 chmod +x "$workdir/bin/xdg-open"
 export PATH="$workdir/bin:$PATH"
 
+# The program's own folders (the save dialog's documents folder among them) stay in the test's.
+export HOME="$workdir/home"
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export NO_AT_BRIDGE=0
