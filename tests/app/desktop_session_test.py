@@ -59,16 +59,28 @@ def active_window():
                           timeout=20).stdout.strip()
 
 
-def activate(window, timeout=20.0):
-    """Asks the window manager to activate the window until it is the active one."""
+def window_name(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
+                          timeout=20).stdout.strip()
+
+
+def activate(window, timeout=30.0):
+    """Has the window manager activate the window; failing that, gives it the focus directly."""
     deadline = time.monotonic() + timeout
+    attempt = 0
     while time.monotonic() < deadline:
+        attempt += 1
         xdotool("windowactivate", window)
+        if attempt > 2:
+            xdotool("windowraise", window)
+            xdotool("windowfocus", window)
         for _ in range(10):
             if active_window() == window:
                 return
             time.sleep(0.1)
-    raise Failed("window %s could not be activated" % window)
+    active = active_window()
+    raise Failed("window %s could not be activated; the active one is %s %r" %
+                 (window, active, window_name(active) if active else ""))
 
 
 def application(pid):
