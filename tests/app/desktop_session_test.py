@@ -213,6 +213,23 @@ def main():
         wait_for("the built page", lambda: "content=\"alpha, typed\"" in text_of(code))
         check(True, "Создать uses the typed keywords")
 
+        # ... and a dialog that opens and closes over the page.
+        click(keywords)
+        wait_for("the focus in the keywords box", lambda: focused(find(app, "text", "Ключевые слова:")))
+        xdotool("key", "End")
+        xdotool("type", "--delay", "20", ", more")
+        wait_for("the typed keywords", lambda: text_of(keywords) == "alpha, typed, more")
+        click(node(app, "push button", "Сохранить"))
+        wait_for("the save dialog", lambda: find(app, "dialog") or find(app, "file chooser"))
+        time.sleep(0.5)
+        xdotool("key", "Escape")
+        wait_for("the save dialog to close",
+                 lambda: not (find(app, "dialog") or find(app, "file chooser")))
+        wait_for("the focus back on Сохранить",
+                 lambda: focused(find(app, "push button", "Сохранить")))
+        time.sleep(0.3)
+        check(text_of(keywords) == "alpha, typed, more", "typed keywords stay after a dialog")
+
         # Closing on the unsaved page asks; Cancel keeps the window, Save saves and closes.
         def close_and_answer(answer):
             activate(window)

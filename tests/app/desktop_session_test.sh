@@ -18,8 +18,25 @@ if [ "${1:-}" != "--inside" ]; then
         echo "python3-pyatspi is not installed: skipped"
         exit 77
     fi
-    exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- "$0" --inside "$1"
+    # xvfb-run -a can pick the display of an X server that another test starts at the same
+    # moment; the session notes when it got a display of its own, and is tried again if not.
+    started=$(mktemp)
+    trap 'rm -f "$started"' EXIT
+    for _ in 1 2 3; do
+        rm -f "$started"
+        SESSION_STARTED="$started" xvfb-run -a -s "-screen 0 1024x768x24" \
+            dbus-run-session -- "$0" --inside "$1"
+        status=$?
+        [ -e "$started" ] && exit "$status"
+        echo "no usable X display: trying again"
+        sleep 1
+    done
+    exit 1
 fi
+
+# The display must be ours before anything runs on it.
+xdotool getdisplaygeometry >/dev/null 2>&1 || exit 1
+: >"$SESSION_STARTED"
 
 binary=$(realpath "$2")
 workdir=$(mktemp -d)
