@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -433,9 +434,18 @@ void AnalysisPage::CopySelectedRows() {
 
 void AnalysisPage::ButtonSaveCsvClick() {
     RunHandler(this, [this] {
-        if (const std::optional<QString> fileName = dialogs_.ChooseTableFileToSave(this)) {
-            WriteWholeFile(*fileName, CsvTable(*core_));
+        std::optional<QString> fileName = dialogs_.ChooseTableFileToSave(this);
+        // Another file the user would rather keep sends them back to the dialog; the table
+        // saved last is replaced without a question.
+        while (fileName && QFileInfo(*fileName).isFile() &&
+               QFileInfo(*fileName).canonicalFilePath() !=
+                   QFileInfo(savedTable_).canonicalFilePath() &&
+               !dialogs_.ConfirmReplace(this, *fileName)) {
+            fileName = dialogs_.ChooseTableFileToSave(this);
         }
+        if (!fileName) return;
+        WriteWholeFile(*fileName, CsvTable(*core_));
+        savedTable_ = *fileName;
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "ui/questions.h"
+
 namespace quillmark::ui {
 
 const SystemFileDialogs::Settings SystemFileDialogs::kOpenDialog1 = {
@@ -16,7 +18,6 @@ const SystemFileDialogs::Settings SystemFileDialogs::kOpenDialog1 = {
     QString(),
     false,
     [] { return InstalledExamplesFolder(); },
-    false,
 };
 
 const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
@@ -26,18 +27,14 @@ const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
     QStringLiteral("htm"),
     true,
     UserDocumentsFolder,
-    false,
 };
 
-// Unlike the page's dialog, which replaces files without asking, this one asks: a table is
-// easily saved over another by mistake.
 const SystemFileDialogs::Settings SystemFileDialogs::kTableSaveDialog = {
     QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы (*.*)|*.*"),
     QStringLiteral("projects"),
     QStringLiteral("csv"),
     true,
     UserDocumentsFolder,
-    true,
 };
 
 std::vector<FileTypeChoice> ParseFileTypes(const QString& filter) {
@@ -111,7 +108,7 @@ std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Se
 
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.asksBeforeReplacing);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(settings.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(settings.defaultSuffix);
@@ -154,6 +151,10 @@ std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
 
 std::optional<QString> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
     return RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
+}
+
+bool FileDialogs::ConfirmReplace(QWidget* owner, const QString& fileName) {
+    return AskToReplaceFile(owner, fileName);
 }
 
 }  // namespace quillmark::ui

@@ -24,6 +24,11 @@ public:
     // The dialog that saves the analysis table as CSV: the full name of the file to write, or
     // nothing when the user cancels.
     virtual std::optional<QString> ChooseTableFileToSave(QWidget* owner) = 0;
+
+    // Asked before the page replaces a file that exists and is not the one it was saved to
+    // last: true to replace it. The question is the window's, not the dialog's, since only
+    // the window knows which file it wrote.
+    virtual bool ConfirmReplace(QWidget* owner, const QString& fileName);
 };
 
 // One choice of a dialog's file type list: the name shown and the patterns it stands for.
@@ -47,7 +52,6 @@ public:
         // Where the dialog starts when the current folder has no initial folder (the
         // program started from the desktop menu, in the home folder); empty for none.
         QString (*fallbackFolder)() = nullptr;
-        bool asksBeforeReplacing = false;
     };
     struct Memory {
         QString fileName;

@@ -321,10 +321,23 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
               "расти,4,23.53,2,\"растет 3, растут 1\"\r\n"
               "свекла,2,11.76,1,свекла 2\r\n");
 
+    // Saved again over itself without a question; another file is replaced only when the user
+    // agrees, and "no" leads back to the dialog.
+    dialogs.tableSaveAnswers = {fileName};
+    Click("ButtonSaveCsv");
+    EXPECT_TRUE(dialogs.replaceQuestions.isEmpty());
+    const QString other = WriteFile(QStringLiteral("другое.csv"), "keep");
+    dialogs.tableSaveAnswers = {other, other};
+    dialogs.replaceAnswers = {false, true};
+    Click("ButtonSaveCsv");
+    EXPECT_EQ(dialogs.replaceQuestions, (QStringList{other, other}));
+    EXPECT_EQ(ReadFile(other), ReadFile(fileName));
+    EXPECT_EQ(dialogs.tableSaveCalls, 4);
+
     // Cancelling writes nothing; a file that cannot be made is reported and changes nothing.
     dialogs.tableSaveAnswers = {QString()};
     Click("ButtonSaveCsv");
-    EXPECT_EQ(dialogs.tableSaveCalls, 2);
+    EXPECT_EQ(dialogs.tableSaveCalls, 5);
     const QString missingFolder = folder.filePath(QStringLiteral("нет/ядро.csv"));
     dialogs.tableSaveAnswers = {missingFolder};
     const ShownMessage message = RunAndAnswerMessage([this] { Click("ButtonSaveCsv"); });
