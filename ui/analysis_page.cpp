@@ -205,10 +205,17 @@ void AnalysisPage::showEvent(QShowEvent* event) {
 bool AnalysisPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->TreeViewCore) {
         const QEvent::Type type = event->type();
+        const auto* key = static_cast<QKeyEvent*>(event);
         if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
-            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            key->matches(QKeySequence::Copy)) {
             if (type == QEvent::KeyPress) CopySelectedRows();
             event->accept();
+            return true;
+        }
+        // Enter adds the chosen rows, as on the first page's results.
+        if (type == QEvent::KeyPress &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ButtonAddToKeywordsClick();
             return true;
         }
     }

@@ -279,12 +279,18 @@ TEST_F(AnalysisPageTest, ChosenRowsJoinTheKeywordListAndItsDensity) {
               "Плотность = 5 × 1 / 17 × 100 = 29,41 %\n"
               "Выше 3 %: ключевое слово повторяется слишком часто");
 
-    // A word already in the list is not added again; a double click adds its row.
+    // A word already in the list is not added again; a double click adds its row, and so
+    // does Enter.
     Click("ButtonAddToKeywords");
     DoubleClickRow(Find<QTreeView>("TreeViewCore"), 1);
     EXPECT_EQ(KeywordEntries(), (std::vector<Text>{Cp("свёкла растёт"), Cp("капуста"),
                                                    Cp("морковь"), Cp("свекла"), Cp("расти")}));
     EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 5");
+    Find<QSpinBox>("SpinBoxMinRepeats")->setValue(1);
+    WaitForPage();
+    SelectCoreRows({3});
+    QTest::keyClick(Find<QTreeView>("TreeViewCore"), Qt::Key_Return);
+    EXPECT_EQ(KeywordEntries().back(), Cp("дом"));
 
     // Keywords removed on the first page leave the density list when the page is shown again.
     ShowPage(0);
