@@ -251,6 +251,9 @@ def main():
         core = wait_for("the semantic core", lambda: find_named(app, "Семантическое ядро"))
         cell = wait_for("the row of сад", lambda: find_named(core, "сад"), timeout=60)
         click(cell)
+        # The click comes through the X server, the press through the accessibility bus: the
+        # row must be chosen before the press is sent.
+        wait_for("the row chosen", lambda: cell.getState().contains(pyatspi.STATE_SELECTED))
         act(node(app, "push button", "Добавить в ключевые слова"), "Press")
         wait_for("the chosen word counted in the status line",
                  lambda: find(app, "label", "Найдено слов: 0   Ключевые слова: 2"))
