@@ -203,11 +203,11 @@ void AnalysisPage::showEvent(QShowEvent* event) {
 }
 
 bool AnalysisPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->TreeViewCore) {
-        const QEvent::Type type = event->type();
+    const QEvent::Type type = event->type();
+    if (watched == ui_->TreeViewCore &&
+        (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
-            key->matches(QKeySequence::Copy)) {
+        if (key->matches(QKeySequence::Copy)) {
             if (type == QEvent::KeyPress) CopySelectedRows();
             event->accept();
             return true;
