@@ -115,7 +115,7 @@ void ReadInputInParts(const std::string& name, std::istream& in,
 LineList ImportHtmlPage(const std::string& fileName) {
     const std::string bytes = ReadFileBytes(fileName);
     RequireText(bytes, fileName);
-    return ImportTextBytes(bytes, true);
+    return ImportTextBytes(bytes, true).lines;
 }
 
 bool IsStrippedOnImport(const std::string& name) {

@@ -3,6 +3,8 @@
 #include <unicode/ucnv.h>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -66,10 +68,27 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 char16_t Cp1251ToUnit(unsigned char byte) { return GetTables().toUnit[byte]; }
 
-char Cp1251FromUnit(char16_t unit) {
-    if (unit == 0) return '\0';
-    const unsigned char byte = GetTables().fromUnit[unit];
-    return byte == 0 ? '?' : static_cast<char>(byte);
+unsigned char Cp1251ByteOf(char16_t unit) { return GetTables().fromUnit[unit]; }
+
+bool AppendAsCp1251(char32_t codePoint, Text& out) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+        return false;
+    }
+    if (codePoint <= 0xFFFF) {
+        const unsigned char byte = GetTables().fromUnit[codePoint];
+        if (byte != 0) {
+            out += static_cast<char>(byte);
+            return false;
+        }
+    }
+    char digits[16];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(codePoint));
+    out += "&#";
+    out.append(digits, end);
+    out += ';';
+    return true;
 }
 
 std::u16string Cp1251ToUtf16(std::string_view text) {
@@ -86,19 +105,32 @@ void Cp1251ToUnits(std::string_view text, char16_t* units) {
     }
 }
 
-Text Utf16ToCp1251(std::u16string_view text) {
+Text Utf16ToCp1251(std::u16string_view text, std::size_t* replaced) {
+    const Tables& tables = GetTables();
     Text out;
     out.reserve(text.size());
+    std::size_t references = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // a character outside the BMP: one '?' for the pair
-            out += '?';
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
             continue;
         }
-        out += Cp1251FromUnit(unit);
+        if (const unsigned char byte = tables.fromUnit[unit]; byte != 0) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            codePoint = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            codePoint = kReplacementCharacter;  // half a pair names no character
+        }
+        if (AppendAsCp1251(codePoint, out)) ++references;
     }
+    if (replaced != nullptr) *replaced += references;
     return out;
 }
 
@@ -121,50 +153,86 @@ void AppendCp1251AsUtf8(std::string_view text, std::string& out) {
     }
 }
 
-Text Utf8ToCp1251(std::string_view utf8) {
-    Text out;
-    out.reserve(utf8.size());
+int Utf8SequenceLength(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    // The bounds of the second byte exclude overlong forms, surrogates and
+    // code points above U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (static_cast<std::size_t>(k) >= bytes.size()) return -1;
+        const auto next = static_cast<unsigned char>(bytes[static_cast<std::size_t>(k)]);
+        if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+std::size_t AppendUtf8AsCp1251(std::string_view utf8, bool final, Text& out,
+                               std::size_t& replaced) {
+    const Tables& tables = GetTables();
+    const std::size_t size = utf8.size();
     std::size_t i = 0;
-    while (i < utf8.size()) {
+    while (i < size) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
+            // Runs of ASCII are the bulk of most texts.
+            std::size_t end = i + 1;
+            while (end < size && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+            out.append(utf8.data() + i, end - i);
+            i = end;
             continue;
         }
-        int extra = 0;
-        char32_t cp = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            out += '?';  // a stray continuation byte or an invalid lead byte
-            ++i;
-            continue;
-        }
-        bool valid = i + static_cast<std::size_t>(extra) < utf8.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-            } else {
-                cp = (cp << 6) | (next & 0x3F);
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
+            (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            const char16_t unit = static_cast<char16_t>(
+                ((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+            if (const unsigned char byte = tables.fromUnit[unit]; byte != 0) {
+                out += static_cast<char>(byte);
+            } else if (AppendAsCp1251(unit, out)) {
+                ++replaced;
             }
+            i += 2;
+            continue;
         }
-        if (!valid) {
-            out += '?';
+        const int length = Utf8SequenceLength(utf8.substr(i));
+        if (length < 0 && !final) break;  // the rest comes with the next part
+        if (length <= 0) {
+            AppendAsCp1251(kReplacementCharacter, out);
+            ++replaced;
             ++i;
             continue;
         }
-        i += static_cast<std::size_t>(extra) + 1;
-        out += cp > 0xFFFF ? '?' : Cp1251FromUnit(static_cast<char16_t>(cp));
+        char32_t codePoint = lead & (length == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < length; ++k) {
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        if (AppendAsCp1251(codePoint, out)) ++replaced;
+        i += static_cast<std::size_t>(length);
     }
+    return i;
+}
+
+Text Utf8ToCp1251(std::string_view utf8, std::size_t* replaced) {
+    Text out;
+    out.reserve(utf8.size());
+    std::size_t references = 0;
+    AppendUtf8AsCp1251(utf8, true, out, references);
+    if (replaced != nullptr) *replaced += references;
     return out;
 }
 

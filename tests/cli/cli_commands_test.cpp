@@ -155,7 +155,7 @@ TEST(CliPage, BuildsFromWhateverIsGiven) {
                                  .out;
     EXPECT_NE(page.find("<META name=\"keywords\" content=\"a,\r\nb\">\r\n"), std::string::npos);
     EXPECT_NE(page.find("content=\"say &quot;hi&quot;\">"), std::string::npos);
-    EXPECT_NE(page.find("<TITLE><i>&\"?\"</TITLE>"), std::string::npos);
+    EXPECT_NE(page.find("<TITLE><i>&\"&#26085;\"</TITLE>"), std::string::npos);
     EXPECT_EQ(SplitLines(page).size(), 29u);
 
     // The text file is read by the line rules, never stripped, lines never cut.
