@@ -65,11 +65,13 @@ ImportedText ImportTextFile(const std::string& fileName, EncodingChoice choice) 
 
 ImportedText ImportTextBytes(std::string_view bytes, bool htmlPage, EncodingChoice choice) {
     ImportedText imported = DecodeTextBytes(bytes, htmlPage, choice);
-    if (htmlPage) {
-        bool insideTag = false;  // a new file never begins inside another file's tag
-        for (Text& line : imported.lines) line = StripTags(line, insideTag);
-    }
+    if (htmlPage) StripPageLines(imported.lines);
     return imported;
+}
+
+void StripPageLines(LineList& lines) {
+    bool insideTag = false;  // a new file never begins inside another file's tag
+    for (Text& line : lines) line = StripTags(line, insideTag);
 }
 
 }  // namespace quillmark

@@ -20,6 +20,10 @@ std::string_view FileExtension(std::string_view fileName);
 // True when the extension is exactly ".htm", ".HTM", ".html" or ".HTML".
 bool IsHtmlPage(std::string_view fileName);
 
+// Strips the tags from the lines of one HTML page, the inside-tag state clear
+// at its start.
+void StripPageLines(LineList& lines);
+
 // Loads a text file as the text box shows it after an import: the file decoded
 // into windows-1251 (its encoding detected unless one is chosen), split into
 // lines, with the tags stripped when the file is an HTML page (the inside-tag
