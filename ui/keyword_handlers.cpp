@@ -108,10 +108,11 @@ void TForm1::ButtonOpenKeywordsClick() {
         const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
         if (!fileName) return;
         // Read the file before the list is emptied: a file that cannot be read keeps the list.
-        data_.ScratchList =
-            DecodeTextFile(QFile::encodeName(*fileName).toStdString(), false).lines;
+        ImportedText imported = DecodeTextFile(QFile::encodeName(*fileName).toStdString(), false);
+        data_.ScratchList = std::move(imported.lines);
         ui_->ListBoxKeywords->clear();
         AppendKeywords(data_.ScratchList);
+        ShowFileEncoding(imported.encoding, imported.replaced);
     });
 }
 

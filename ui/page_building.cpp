@@ -5,6 +5,7 @@
 
 #include "keywords/keyword_list.h"
 #include "page/page_builder.h"
+#include "page/page_encoding.h"
 #include "text/error.h"
 #include "text/line_list.h"
 #include "ui/error_display.h"
@@ -18,7 +19,7 @@ namespace quillmark::ui {
 namespace {
 
 // Replaces the file atomically: a write that fails leaves the file that was there.
-void WriteWholeFile(const QString& fileName, const Text& bytes) {
+void WriteWholeFile(const QString& fileName, const std::string& bytes) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         throw Error("Cannot create file " + fileName.toStdString());
@@ -50,13 +51,23 @@ void TForm1::CheckBoxImportTextClick() {
     });
 }
 
+void TForm1::CheckBoxPageUtf8Click() {
+    RunHandler(this, [this] {
+        // The page shown says what it will be saved in.
+        const Text code = ExactText(*ui_->MemoHTMLCode);
+        const Text declared = DeclarePageCharset(code, ChosenPageEncoding());
+        if (declared != code) SetExactText(*ui_->MemoHTMLCode, declared);
+    });
+}
+
 void TForm1::ButtonCreatePageClick() {
     RunHandler(this, [this] {
         const LineList pageTextLines = TextBoxLines(*ui_->MemoPageText);
         BuildPage(ToText(ui_->EditPageTitle->text()), ExactText(*ui_->MemoKeywords),
                   ToText(ui_->EditDescription->text()), pageTextLines, ToText(windowTitle()),
                   ToText(ui_->LabelSite->text()), data_.PageLines);
-        SetExactText(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
+        SetExactText(*ui_->MemoHTMLCode,
+                     DeclarePageCharset(JoinLines(data_.PageLines), ChosenPageEncoding()));
         ui_->ButtonSavePage->setEnabled(true);
     });
 }
@@ -65,7 +76,8 @@ void TForm1::ButtonSavePageClick() {
     RunHandler(this, [this] {
         if (const std::optional<QString> fileName = dialogs_.ChooseFileToSave(this)) {
             saveFileName_ = *fileName;
-            WriteWholeFile(saveFileName_, ExactText(*ui_->MemoHTMLCode));
+            WriteWholeFile(saveFileName_,
+                           PageBytes(ExactText(*ui_->MemoHTMLCode), ChosenPageEncoding()));
         }
         ui_->ButtonPagePreview->setEnabled(true);
     });
