@@ -30,6 +30,11 @@ std::string CheckWordAnalysis(std::string_view bytes);
 // code page declaration at the start of the page.
 std::string CheckPage(std::string_view bytes);
 
+// DetectEncoding and TextDecoder: the same decision and text whole and in
+// parts (the first byte gives the part size and whether the bytes are an HTML
+// page), windows-1251 byte for byte, and the decodings against ICU's.
+std::string CheckEncoding(std::string_view bytes);
+
 // A short printable form of some bytes for failure descriptions.
 std::string Quoted(std::string_view bytes);
 

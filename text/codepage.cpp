@@ -2,9 +2,11 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -14,6 +16,8 @@ namespace {
 struct Tables {
     std::array<char16_t, 256> toUnit{};
     std::array<unsigned char, 65536> fromUnit{};  // 0 means "no byte", except for U+0000
+    // fromUnit for U+0000..U+07FF, the two-byte UTF-8 characters: small enough to stay cached.
+    std::array<unsigned char, 2048> fromTwoByteUnit{};
 };
 
 Tables BuildTables() {
@@ -38,6 +42,8 @@ Tables BuildTables() {
     for (int byte = 255; byte >= 1; --byte) {
         tables.fromUnit[tables.toUnit[byte]] = static_cast<unsigned char>(byte);
     }
+    std::copy_n(tables.fromUnit.begin(), tables.fromTwoByteUnit.size(),
+                tables.fromTwoByteUnit.begin());
     return tables;
 }
 
@@ -64,11 +70,31 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// Writes "&#<decimal>;" (at most ten characters); returns its length.
+std::size_t WriteReference(char32_t codePoint, char* out) {
+    out[0] = '&';
+    out[1] = '#';
+    const auto [end, error] =
+        std::to_chars(out + 2, out + 10, static_cast<std::uint32_t>(codePoint));
+    *end = ';';
+    return static_cast<std::size_t>(end - out) + 1;
+}
+
 }  // namespace
 
 char16_t Cp1251ToUnit(unsigned char byte) { return GetTables().toUnit[byte]; }
 
 unsigned char Cp1251ByteOf(char16_t unit) { return GetTables().fromUnit[unit]; }
+
+// Writes a reference at `at` in `out`, with room for `more` bytes after it;
+// returns the position after the reference.
+[[gnu::noinline]] std::size_t WriteReferenceWithRoom(char32_t codePoint, Text& out, std::size_t at,
+                                                     std::size_t more) {
+    constexpr std::size_t kLongestReference = 10;
+    const std::size_t needed = at + kLongestReference + more;
+    if (out.size() < needed) out.resize(std::max(needed, out.size() * 2));
+    return at + WriteReference(codePoint, out.data() + at);
+}
 
 bool AppendAsCp1251(char32_t codePoint, Text& out) {
     if (codePoint < 0x80) {
@@ -185,26 +211,37 @@ int Utf8SequenceLength(std::string_view bytes) {
 std::size_t AppendUtf8AsCp1251(std::string_view utf8, bool final, Text& out,
                                std::size_t& replaced) {
     const Tables& tables = GetTables();
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
+    // The text is never longer than its UTF-8, except for references: write
+    // through a pointer into room made ahead, and make more only for those.
+    constexpr std::size_t kLongestReference = 10;  // "&#1114111;"
+    const std::size_t base = out.size();
+    out.resize(base + size + kLongestReference);
+    std::size_t at = base;
     std::size_t i = 0;
+    char* text = out.data();
+    // Kept out of line, so that the loop's variables stay in registers.
+    const auto reference = [&out, &replaced, size](char32_t codePoint, std::size_t at,
+                                                   std::size_t i) {
+        ++replaced;
+        return WriteReferenceWithRoom(codePoint, out, at, kLongestReference + (size - i));
+    };
     while (i < size) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const unsigned char lead = in[i];
         if (lead < 0x80) {
-            // Runs of ASCII are the bulk of most texts.
-            std::size_t end = i + 1;
-            while (end < size && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
-            out.append(utf8.data() + i, end - i);
-            i = end;
+            text[at++] = static_cast<char>(lead);
+            ++i;
             continue;
         }
-        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
-            (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            const char16_t unit = static_cast<char16_t>(
-                ((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-            if (const unsigned char byte = tables.fromUnit[unit]; byte != 0) {
-                out += static_cast<char>(byte);
-            } else if (AppendAsCp1251(unit, out)) {
-                ++replaced;
+        // Cyrillic letters are two bytes: the common case after ASCII.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+            const unsigned unit = ((lead & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu);
+            if (const unsigned char byte = tables.fromTwoByteUnit[unit]; byte != 0) {
+                text[at++] = static_cast<char>(byte);
+            } else {
+                at = reference(unit, at, i);
+                text = out.data();
             }
             i += 2;
             continue;
@@ -212,18 +249,23 @@ std::size_t AppendUtf8AsCp1251(std::string_view utf8, bool final, Text& out,
         const int length = Utf8SequenceLength(utf8.substr(i));
         if (length < 0 && !final) break;  // the rest comes with the next part
         if (length <= 0) {
-            AppendAsCp1251(kReplacementCharacter, out);
-            ++replaced;
+            at = reference(kReplacementCharacter, at, i);
+            text = out.data();
             ++i;
             continue;
         }
         char32_t codePoint = lead & (length == 3 ? 0x0F : 0x07);
-        for (int k = 1; k < length; ++k) {
-            codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        for (int k = 1; k < length; ++k) codePoint = (codePoint << 6) | (in[i + k] & 0x3F);
+        if (const unsigned char byte = codePoint <= 0xFFFF ? tables.fromUnit[codePoint] : 0;
+            byte != 0) {
+            text[at++] = static_cast<char>(byte);
+        } else {
+            at = reference(codePoint, at, i);
+            text = out.data();
         }
-        if (AppendAsCp1251(codePoint, out)) ++replaced;
         i += static_cast<std::size_t>(length);
     }
+    out.resize(at);
     return i;
 }
 
