@@ -46,27 +46,14 @@ std::size_t RemainingSize(std::istream& in) {
     return remaining;
 }
 
-// What the window would load silently but a script must hear about: nothing
-// at all, or bytes that are no text (a NUL in what they decode to).
-class TextCheck {
-public:
-    explicit TextCheck(const std::string& name)
-        : source_(name == kStandardInput ? "Standard input" : "File " + name) {}
-
-    void Bytes(std::string_view bytes) { empty_ = empty_ && bytes.empty(); }
-    void Decoded(std::string_view text) const {
-        if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
-            throw Error(source_ + " holds binary data or a 16-bit encoding, not windows-1251 text");
-        }
+// What the window would load silently but a script must hear about: bytes
+// that are no text (a NUL in what they decode to).
+void RequireText(std::string_view text, const std::string& name) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        throw Error((name == kStandardInput ? "Standard input" : "File " + name) +
+                    " holds binary data or a 16-bit encoding, not windows-1251 text");
     }
-    void End() const {
-        if (empty_) throw Error(source_ + " is empty");
-    }
-
-private:
-    std::string source_;
-    bool empty_ = true;
-};
+}
 
 // Hands over the raw bytes of a named input ("-": standard input) in parts.
 void ReadBytesInParts(const std::string& name, std::istream& in,
@@ -87,22 +74,19 @@ void ReadBytesInParts(const std::string& name, std::istream& in,
 // ReadInput, so that a large text is never held whole.
 void ReadInputInParts(const std::string& name, std::istream& in, bool isHtml, EncodingChoice choice,
                       const std::function<void(std::string_view)>& part) {
-    TextCheck check(name);
     TextDecoder decoder(isHtml, choice);
     Text text;
     const auto hand = [&] {
-        check.Decoded(text);
+        RequireText(text, name);
         if (!text.empty()) part(text);
         text.clear();
     };
     ReadBytesInParts(name, in, [&](std::string_view bytes) {
-        check.Bytes(bytes);
         decoder.Decode(bytes, text);
         hand();
     });
     decoder.Finish(text);
     hand();
-    check.End();
 }
 
 // An HTML page imported as the window imports it, after the same checks as any input.

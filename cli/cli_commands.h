@@ -27,8 +27,9 @@ Text PageArgument(std::string_view utf8);
 
 // The text of a named input (standard input for "-") decoded into
 // windows-1251, in `choice` or the encoding detected (`isHtml`: a page's
-// charset declaration counts). An empty input is refused with an Error, and so
-// is data whose text holds a NUL: it is binary, or 16-bit text without a mark.
+// charset declaration counts). An empty input is a text without words; data
+// whose text holds a NUL is refused with an Error: it is binary, or 16-bit
+// text without a byte order mark.
 Text ReadInput(const std::string& name, bool isHtml, EncodingChoice choice, std::istream& in);
 
 }  // namespace quillmark::cli

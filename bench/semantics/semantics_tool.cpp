@@ -1,0 +1,101 @@
+// Times the semantic analysis of one text step by step and prints its peak
+// memory: quillmark-semantics-bench [--identity] FILE
+// (--identity: no dictionaries, every word its own group). A text to try:
+// quillmark-corpus --size 100M --seed 1 --kind text > corpus.txt
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "semantics/semantic_analysis.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall-clock seconds since a point, and the process's CPU seconds (all
+// threads) since another: on a busy machine the CPU time is the steadier figure.
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Step {
+    Clock::time_point wall = Clock::now();
+    double cpu = CpuSeconds();
+    void Print(const char* name, const std::string& note = {}) {
+        std::printf("%-12s %8.3f s wall %8.3f s cpu %8.1f MB peak  %s\n", name, Seconds(wall),
+                    CpuSeconds() - cpu, static_cast<double>(PeakKilobytes()) / 1024, note.c_str());
+        wall = Clock::now();
+        cpu = CpuSeconds();
+    }
+};
+
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quillmark::semantics;
+    bool identity = false;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--identity") == 0) {
+            identity = true;
+        } else {
+            file = argv[i];
+        }
+    }
+    if (file == nullptr) {
+        std::fprintf(stderr, "usage: quillmark-semantics-bench [--identity] FILE\n");
+        return 2;
+    }
+    Step step;
+    const std::shared_ptr<Lexicon> lexicon =
+        identity ? std::make_shared<Lexicon>(Lemmatizer::Identity(), std::vector<std::u16string>{})
+                 : Lexicon::LoadInstalled();
+    step.Print("lexicon");
+
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    step.Print("read", std::to_string(text.size()) + " bytes");
+
+    const TextAnalysis analysis = AnalyseText(text, *lexicon);
+    const TextMetrics m = analysis.Metrics();
+    step.Print("analyse", std::to_string(m.words) + " words, " + std::to_string(m.distinctWords) +
+                              " distinct, " + std::to_string(m.distinctLemmas) + " lemmas");
+
+    const std::vector<CoreRow> core = analysis.Core({});
+    step.Print("core", std::to_string(core.size()) + " rows");
+    const std::vector<CoreRow> forms = analysis.Core({.groupForms = false});
+    step.Print("core forms", std::to_string(forms.size()) + " rows");
+    const std::vector<PhraseRow> phrases = analysis.Phrases(2, {});
+    step.Print("phrases 2", std::to_string(phrases.size()) + " rows");
+    std::vector<std::string> keywords;
+    for (std::size_t i = 0; i < core.size() && i < 10; ++i) keywords.push_back(core[i].headword);
+    if (!phrases.empty()) keywords.push_back(phrases.front().phrase);
+    const std::vector<DensityRow> density = analysis.Density(keywords);
+    step.Print("density", std::to_string(density.size()) + " keywords");
+    std::printf("peak memory  %8.1f MB (file %.1f MB)\n",
+                static_cast<double>(PeakKilobytes()) / 1024,
+                static_cast<double>(text.size()) / 1048576);
+    return 0;
+}

@@ -1,0 +1,263 @@
+// The pass over the text: segments to the tokeniser, words to ids. A long
+// text is cut into chunks at line breaks, and the chunks go in turn to two
+// lanes that run on their own threads, each with a vocabulary of its own;
+// the vocabularies and the chunks' word ids are joined at the end.
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "semantics/analysis_data.h"
+#include "semantics/tokenizer.h"
+
+namespace quillmark::semantics {
+namespace detail {
+namespace {
+
+// Segments of about this size: small enough to see a cancellation soon and to
+// keep the decoded form of a segment that needs ICU small, large enough that
+// the per-segment cost does not count.
+constexpr std::size_t kSegment = 256 * 1024;
+
+std::atomic<std::size_t> chunkSize{4 << 20};
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+const char* FindLineBreak(const char* first, const char* last) {
+    for (const char* p = first; p < last; ++p) {
+        if (IsLineBreak(*p)) return p;
+    }
+    return nullptr;
+}
+
+const char* FindLastLineBreak(const char* first, const char* last) {
+    for (const char* p = last; p > first; --p) {
+        if (IsLineBreak(p[-1])) return p - 1;
+    }
+    return nullptr;
+}
+
+// Where the piece of `text` from `at` may end so that what follows can be
+// tokenised apart from it: after a line break, or at a place where a long
+// line can be cut (SafeCut), not before `at + least`. Returns npos when the
+// text holds no such place yet; `lineBreak` tells which it found.
+std::size_t FindCut(std::string_view text, std::size_t at, std::size_t least, bool& lineBreak) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* from = begin + std::min(text.size(), at + least);
+    const char* limit = std::min(end, from + std::max<std::size_t>(least, kSegment));
+    if (const char* found = FindLineBreak(from, limit)) {
+        lineBreak = true;
+        return static_cast<std::size_t>(found + 1 - begin);
+    }
+    const std::size_t safe = SafeCut(text.substr(0, static_cast<std::size_t>(limit - begin)),
+                                     static_cast<std::size_t>(from - begin));
+    lineBreak = false;
+    if (safe != std::string_view::npos) return safe;
+    // A line of that length without a space between words: cut anyway rather
+    // than hold it all.
+    return limit < end ? static_cast<std::size_t>(limit - begin) : std::string_view::npos;
+}
+
+// One lane of the pass: a tokeniser and a vocabulary of its own.
+struct Lane {
+    Tokenizer tokenizer;
+    Tokens tokens;
+    WordTable words;
+    std::vector<std::uint64_t> hashes;
+    std::int64_t characters = 0;
+    std::int64_t nonSpaceCharacters = 0;
+    std::future<void> busy;
+
+    void Tokenise(std::string_view segment, IdStream& out) {
+        tokens.Clear();
+        tokenizer.Tokenise(segment, tokens);
+        characters += tokens.characters;
+        nonSpaceCharacters += tokens.nonSpaceCharacters;
+        // Most look-ups of rare words miss the cache: ask for the slots of
+        // the words a little ahead while looking up this one.
+        constexpr std::size_t kAhead = 12;
+        const std::size_t n = tokens.words.size();
+        hashes.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            hashes[i] = WordTable::Hash(tokens.Word(tokens.words[i]));
+        for (std::size_t i = 0; i < std::min(n, kAhead); ++i) words.Prefetch(hashes[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) words.Prefetch(hashes[i + kAhead]);
+            const TokenisedWord& word = tokens.words[i];
+            if (word.sentenceStart) out.Push(IdStream::SentenceMark);
+            out.Push(words.Add(tokens.Word(word), hashes[i]));
+        }
+    }
+
+    // A chunk of whole segments, in segments of about kSegment.
+    void Run(std::string_view chunk, bool afterLineBreak, IdStream& out, std::stop_token stop) {
+        tokenizer.SetSentenceEnded(afterLineBreak);
+        std::size_t at = 0;
+        while (at < chunk.size()) {
+            if (stop.stop_requested()) throw AnalysisCancelled{};
+            bool lineBreak = false;
+            std::size_t cut = chunk.size() - at > 2 * kSegment
+                                  ? FindCut(chunk, at, kSegment, lineBreak)
+                                  : std::string_view::npos;
+            if (cut == std::string_view::npos) cut = chunk.size();
+            Tokenise(chunk.substr(at, cut - at), out);
+            at = cut;
+        }
+    }
+};
+
+}  // namespace
+
+void SetChunkSize(std::size_t bytes) { chunkSize = bytes; }
+
+// The pass over a text that arrives in chunks of whole segments.
+class ParallelPass {
+public:
+    ParallelPass(const Lexicon& lexicon, std::stop_token stop)
+        : lexicon_(lexicon),
+          stop_(std::move(stop)),
+          lanes_(std::thread::hardware_concurrency() > 1 ? 2 : 1) {}
+    ~ParallelPass() {
+        for (Lane& lane : lanes_) {
+            if (lane.busy.valid()) lane.busy.wait();
+        }
+    }
+
+    // `owner` keeps the chunk's bytes alive until a lane has read them.
+    void Submit(std::string_view chunk, bool afterLineBreak,
+                std::shared_ptr<const std::string> owner = {}) {
+        Lane& lane = lanes_[chunks_.size() % lanes_.size()];
+        if (lane.busy.valid()) lane.busy.get();
+        auto& ids = chunks_.emplace_back(std::make_unique<IdStream>());
+        IdStream* out = ids.get();
+        if (lanes_.size() == 1) {
+            lane.Run(chunk, afterLineBreak, *out, stop_);
+            return;
+        }
+        lane.busy =
+            std::async(std::launch::async, [&lane, chunk, afterLineBreak, out, owner, this] {
+                lane.Run(chunk, afterLineBreak, *out, stop_);
+            });
+    }
+
+    std::shared_ptr<const TextAnalysis::Data> Finish(const std::function<void(int)>& progress) {
+        for (Lane& lane : lanes_) {
+            if (lane.busy.valid()) lane.busy.get();
+        }
+        Lane& first = lanes_.front();
+        std::vector<std::uint32_t> remap;
+        for (std::size_t l = 1; l < lanes_.size(); ++l) {
+            Lane& other = lanes_[l];
+            remap.resize(other.words.size());
+            for (std::uint32_t id = 0; id < other.words.size(); ++id) {
+                remap[id] = first.words.Intern(other.words.Word(id));
+                first.words.AddCount(remap[id], other.words.Count(id));
+            }
+            first.characters += other.characters;
+            first.nonSpaceCharacters += other.nonSpaceCharacters;
+            other.words = WordTable();
+        }
+        IdStream ids;
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            const bool remapped = c % lanes_.size() != 0;
+            chunks_[c]->ForEach([&](std::uint32_t id) {
+                if (id == IdStream::SentenceMark) {
+                    if (ids.size() > 0) ids.Push(id);
+                } else {
+                    ids.Push(remapped ? remap[id] : id);
+                }
+            });
+            chunks_[c].reset();
+        }
+        return BuildAnalysis(lexicon_, std::move(first.words), std::move(ids), first.characters,
+                             first.nonSpaceCharacters, stop_, progress);
+    }
+
+private:
+    const Lexicon& lexicon_;
+    std::stop_token stop_;
+    std::vector<Lane> lanes_;
+    std::vector<std::unique_ptr<IdStream>> chunks_;
+};
+
+}  // namespace detail
+
+struct TextAnalyser::State {
+    explicit State(const Lexicon& lexicon) : pass(lexicon, {}) {}
+    detail::ParallelPass pass;
+    std::string pending;  // what came since the last chunk
+    bool afterLineBreak = true;
+};
+
+TextAnalyser::TextAnalyser(const Lexicon& lexicon) : state_(std::make_unique<State>(lexicon)) {}
+TextAnalyser::~TextAnalyser() = default;
+
+void TextAnalyser::Feed(std::string_view part) {
+    State& s = *state_;
+    s.pending.append(part);
+    const std::size_t size = detail::chunkSize;
+    while (s.pending.size() >= size) {
+        bool lineBreak = false;
+        const char* data = s.pending.data();
+        const char* last = detail::FindLastLineBreak(data, data + s.pending.size());
+        std::size_t cut = std::string_view::npos;
+        if (last != nullptr && static_cast<std::size_t>(last - data) >= size / 2) {
+            cut = static_cast<std::size_t>(last + 1 - data);
+            lineBreak = true;
+        } else {
+            cut = detail::FindCut(s.pending, 0, size, lineBreak);
+        }
+        if (cut == std::string_view::npos) break;
+        auto owner = std::make_shared<const std::string>(std::move(s.pending));
+        s.pending.assign(std::string_view(*owner).substr(cut));
+        s.pass.Submit(std::string_view(*owner).substr(0, cut), s.afterLineBreak, owner);
+        s.afterLineBreak = lineBreak;
+    }
+}
+
+TextAnalysis TextAnalyser::Finish() {
+    State& s = *state_;
+    if (!s.pending.empty()) {
+        auto owner = std::make_shared<const std::string>(std::move(s.pending));
+        s.pending.clear();
+        s.pass.Submit(*owner, s.afterLineBreak, owner);
+    }
+    return TextAnalysis(s.pass.Finish({}));
+}
+
+TextAnalysis AnalyseText(std::string_view text, const Lexicon& lexicon, std::stop_token stop,
+                         const AnalysisProgress& progress) {
+    // The pass over the text takes most of the time: 0..80; grouping 80..100.
+    int reported = -1;
+    const auto report = [&](int value) {
+        if (progress && value != reported) {
+            reported = value;
+            progress(value);
+        }
+    };
+    report(0);
+    detail::ParallelPass pass(lexicon, stop);
+    // Chunks small enough to report progress often, large enough for the lanes.
+    const std::size_t size = std::clamp<std::size_t>(text.size() / 16, 64 << 10, detail::chunkSize);
+    std::size_t at = 0;
+    bool afterLineBreak = true;
+    while (at < text.size()) {
+        if (stop.stop_requested()) throw AnalysisCancelled{};
+        bool lineBreak = false;
+        std::size_t cut = detail::FindCut(text, at, size, lineBreak);
+        if (cut == std::string_view::npos) cut = text.size();
+        pass.Submit(text.substr(at, cut - at), afterLineBreak);
+        afterLineBreak = lineBreak;
+        at = cut;
+        report(static_cast<int>(80.0 * static_cast<double>(at) / static_cast<double>(text.size())));
+    }
+    if (stop.stop_requested()) throw AnalysisCancelled{};
+    auto data = pass.Finish([&](int value) { report(80 + value / 5); });
+    report(100);
+    return TextAnalysis(std::move(data));
+}
+
+}  // namespace quillmark::semantics

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "semantics/semantic_analysis.h"
+#include "semantics/word_table.h"
+
+namespace quillmark::semantics {
+
+// Word forms that go together: the forms of one lemma, or, for words no
+// dictionary knows, the forms with one stem.
+struct WordGroup {
+    std::uint32_t lemma = detail::WordTable::NotFound;  // lemma id; NotFound for a stem group
+    std::uint32_t firstWord = 0;  // its words in Data::groupWords, most frequent first
+    std::uint32_t wordCount = 0;
+    bool functionWord = false;
+    std::int64_t count = 0;  // all forms together
+};
+
+// Everything the views of a TextAnalysis are made from. It is built once and
+// then only read.
+struct TextAnalysis::Data {
+    // Kept for the look-up of keyword forms that the text lacks; the lexicon
+    // outlives every analysis made with it.
+    const Lexicon* lexicon = nullptr;
+    detail::WordTable words;               // normalised words and their counts
+    std::vector<std::uint32_t> wordGroup;  // word id -> group id
+    std::vector<std::uint8_t>
+        wordIsFunction;  // word id -> 1 for a function word (its group's flag)
+    std::vector<WordGroup> groups;
+    std::vector<std::uint32_t> groupWords;  // the word ids of each group, one group after another
+    detail::WordTable lemmas;               // lemma -> group (lemmaGroup)
+    std::vector<std::uint32_t> lemmaGroup;  // NotFound for a lemma no word chose
+    detail::WordTable stems;                // stem -> group of a word no dictionary knows
+    std::vector<std::uint32_t> stemGroup;
+    detail::IdStream tokens;  // word ids in text order, sentences marked
+    TextMetrics metrics;
+
+    // The lemma, or for a group no dictionary knows its most frequent form.
+    std::u16string_view Headword(const WordGroup& g) const {
+        return g.lemma != detail::WordTable::NotFound ? lemmas.Word(g.lemma)
+                                                      : words.Word(groupWords[g.firstWord]);
+    }
+    std::span<const std::uint32_t> WordsOf(const WordGroup& g) const {
+        return std::span<const std::uint32_t>(groupWords).subspan(g.firstWord, g.wordCount);
+    }
+};
+
+namespace detail {
+
+// Groups the words of a text and works out its metrics. `progress` gets 0..100.
+std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
+                                                        IdStream tokens, std::int64_t characters,
+                                                        std::int64_t nonSpaceCharacters,
+                                                        std::stop_token stop,
+                                                        const std::function<void(int)>& progress);
+
+// The size of the chunks that the pass hands to its lanes (tests make it small).
+void SetChunkSize(std::size_t bytes);
+
+// The group of a keyword's normalised word in an analysed text, or NotFound.
+std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view word);
+
+}  // namespace detail
+}  // namespace quillmark::semantics

@@ -1,0 +1,163 @@
+// The lemmatiser chain and the Snowball stemmer behind it.
+#include "semantics/lemmatizer.h"
+
+#include <libstemmer.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+
+#include "semantics/lemmatizer_sources.h"
+#include "semantics/normaliser.h"
+
+namespace quillmark::semantics {
+namespace {
+
+// libstemmer's stemmers keep their work in the object: each call borrows one
+// from this pool, so that threads never share one and never wait for one.
+class StemmerPool {
+public:
+    ~StemmerPool() {
+        for (sb_stemmer* stemmer : idle_) sb_stemmer_delete(stemmer);
+    }
+
+    std::u16string Stem(std::u16string_view word) {
+        const std::string utf8 = ToUtf8(word);
+        sb_stemmer* stemmer = Borrow();
+        if (stemmer == nullptr) return std::u16string(word);
+        const sb_symbol* stem =
+            sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
+                            static_cast<int>(utf8.size()));
+        // Out of memory: the word stands for itself.
+        std::u16string result =
+            stem == nullptr ? std::u16string(word)
+                            : FromUtf8({reinterpret_cast<const char*>(stem),
+                                        static_cast<std::size_t>(sb_stemmer_length(stemmer))});
+        Return(stemmer);
+        return result;
+    }
+
+private:
+    sb_stemmer* Borrow() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!idle_.empty()) {
+                sb_stemmer* stemmer = idle_.back();
+                idle_.pop_back();
+                return stemmer;
+            }
+        }
+        return sb_stemmer_new("russian", "UTF_8");
+    }
+    void Return(sb_stemmer* stemmer) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(stemmer);
+    }
+
+    std::mutex mutex_;
+    std::vector<sb_stemmer*> idle_;
+};
+
+StemmerPool& Stemmers() {
+    static StemmerPool pool;
+    return pool;
+}
+
+class ChainLemmatizer : public Lemmatizer {
+public:
+    explicit ChainLemmatizer(std::vector<std::unique_ptr<LemmaSource>> sources)
+        : sources_(std::move(sources)) {}
+
+    // Every source is asked: the first that knows the word gives its lemmas, and
+    // a later one adds a lemma only when no earlier source knows that lemma as a
+    // word at all. An earlier dictionary that lacks the verb мыть cannot have
+    // ruled out мыла as its form; one that knows стать and still reads статью
+    // only as статья has.
+    LemmaCandidates Lookup(std::u16string_view word) const override {
+        LemmaCandidates candidates;
+        if (word.empty()) return candidates;
+        for (std::size_t s = 0; s < sources_.size(); ++s) {
+            const bool known = !candidates.lemmas.empty();
+            if (known && !MayAdd(s, word, candidates.lemmas)) continue;
+            for (std::u16string& lemma : sources_[s]->Lemmas(word)) {
+                if (std::find(candidates.lemmas.begin(), candidates.lemmas.end(), lemma) !=
+                    candidates.lemmas.end())
+                    continue;
+                if (known && KnownBefore(s, lemma)) continue;
+                candidates.lemmas.push_back(std::move(lemma));
+            }
+        }
+        candidates.stem = SnowballStem(word);
+        return candidates;
+    }
+
+private:
+    bool MayAdd(std::size_t source, std::u16string_view word,
+                const std::vector<std::u16string>& lemmas) const {
+        for (const std::u16string& lemma : sources_[source]->PossibleLemmas(word))
+            if (std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end() &&
+                !KnownBefore(source, lemma))
+                return true;
+        return false;
+    }
+
+    bool KnownBefore(std::size_t source, std::u16string_view word) const {
+        for (std::size_t s = 0; s < source; ++s)
+            if (!sources_[s]->Lemmas(word).empty()) return true;
+        return false;
+    }
+
+    std::vector<std::unique_ptr<LemmaSource>> sources_;
+};
+
+class IdentityLemmatizer : public Lemmatizer {
+public:
+    LemmaCandidates Lookup(std::u16string_view word) const override {
+        return {.lemmas = {}, .stem = std::u16string(word)};
+    }
+};
+
+}  // namespace
+
+void NormaliseLemma(std::u16string& lemma) {
+    for (std::size_t i = 0; i < lemma.size();) {
+        const std::size_t start = i;
+        UChar32 c;
+        U16_NEXT(lemma.data(), i, lemma.size(), c);
+        c = u_tolower(c);
+        if (c == U'ё') c = U'е';
+        if (U16_LENGTH(c) == static_cast<int>(i - start)) {
+            std::size_t at = start;
+            U16_APPEND_UNSAFE(lemma.data(), at, c);
+        }
+    }
+}
+
+std::u16string SnowballStem(std::u16string_view normalisedWord) {
+    return Stemmers().Stem(normalisedWord);
+}
+
+std::unique_ptr<Lemmatizer> MakeLemmatizerChain(std::vector<std::unique_ptr<LemmaSource>> sources) {
+    return std::make_unique<ChainLemmatizer>(std::move(sources));
+}
+
+std::unique_ptr<Lemmatizer> Lemmatizer::Identity() {
+    return std::make_unique<IdentityLemmatizer>();
+}
+
+std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() {
+    // The two dictionaries load side by side: together they take a few tenths
+    // of a second, most of it Hunspell's. Without a spare thread it loads here.
+    auto hunspell = std::async(std::launch::async | std::launch::deferred, [] {
+        return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords);
+    });
+    std::vector<std::unique_ptr<LemmaSource>> sources;
+    if (auto apertium = OpenApertium(ApertiumRussianAnalyser))
+        sources.push_back(std::move(apertium));
+    if (auto loaded = hunspell.get()) sources.push_back(std::move(loaded));
+    return MakeLemmatizerChain(std::move(sources));
+}
+
+}  // namespace quillmark::semantics

@@ -1,0 +1,203 @@
+// Phrases of two or three words: consecutive words of one sentence whose
+// first and last words are not function words, grouped by their words'
+// groups (or by the words themselves when forms are not grouped).
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "semantics/analysis_data.h"
+#include "semantics/normaliser.h"
+#include "semantics/row_order.h"
+
+namespace quillmark::semantics {
+namespace {
+
+using Key = std::array<std::uint32_t, 3>;  // unused places hold 0
+
+std::uint64_t Hash(const Key& key) {
+    std::uint64_t h = (static_cast<std::uint64_t>(key[0]) << 32 | key[1]) * 0x9E3779B97F4A7C15ULL;
+    h ^= (h >> 29) + key[2] * 0xBF58476D1CE4E5B9ULL;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 32);
+}
+
+// Counts of keys, by open addressing: a phrase count is one probe, mostly.
+class KeyCounter {
+public:
+    struct Slot {
+        Key key{};
+        std::uint32_t used = 0;
+        std::int64_t count = 0;
+    };
+
+    explicit KeyCounter(std::size_t expected = 1024)
+        : slots_(std::bit_ceil(std::max<std::size_t>(expected * 2, 1024))) {}
+
+    std::int64_t& operator[](const Key& key) {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.used == 0) {
+                if ((size_ + 1) * 2 > slots_.size()) {
+                    Grow();
+                    return (*this)[key];
+                }
+                slot.used = 1;
+                slot.key = key;
+                ++size_;
+                return slot.count;
+            }
+            if (slot.key == key) return slot.count;
+        }
+    }
+
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.used != 0) visit(slot.key, slot.count);
+        }
+    }
+    void Clear() {
+        slots_ = {};
+        size_ = 0;
+    }
+
+private:
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        size_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.used != 0) (*this)[slot.key] = slot.count;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
+// Calls visit(wording) for each window of `size` words inside one sentence
+// whose first and last words are not function words.
+template <typename Visit>
+void ForEachPhrase(const TextAnalysis::Data& d, int size, Visit&& visit) {
+    const std::uint8_t* function = d.wordIsFunction.data();
+    std::uint32_t a = 0;  // the two words before the last one
+    std::uint32_t b = 0;
+    int filled = 0;
+    d.tokens.ForEach([&](std::uint32_t id) {
+        if (id == detail::IdStream::SentenceMark) {
+            filled = 0;
+            return;
+        }
+        if (filled < 3) ++filled;
+        if (filled >= size && function[id] == 0) {
+            const std::uint32_t first = size == 2 ? b : a;
+            if (function[first] == 0) visit(size == 2 ? Key{b, id, 0} : Key{a, b, id});
+        }
+        a = b;
+        b = id;
+    });
+}
+
+}  // namespace
+
+std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& options) const {
+    if (wordCount != 2 && wordCount != 3) return {};
+    const Data& d = *data_;
+    const std::uint32_t* group = d.wordGroup.data();
+    const auto phraseKey = [&](const Key& wording) {
+        if (!options.groupForms) return wording;
+        return Key{group[wording[0]], group[wording[1]], wordCount == 3 ? group[wording[2]] : 0};
+    };
+
+    // On a long text most phrases occur once: a first pass marks, in two bit
+    // sets, the hashes of the phrases seen once and seen again, so that the
+    // count keeps only phrases that may repeat.
+    const bool filter = options.minRepeats >= 2 && d.tokens.size() > (1u << 20);
+    std::vector<std::uint64_t> again;
+    std::uint64_t mask = 0;
+    if (filter) {
+        const std::size_t bits =
+            std::min<std::size_t>(std::bit_ceil(d.tokens.size() * 4), 1u << 30);
+        std::vector<std::uint64_t> once(bits / 64, 0);
+        again.assign(bits / 64, 0);
+        mask = bits - 1;
+        ForEachPhrase(d, wordCount, [&](const Key& wording) {
+            const std::uint64_t bit = Hash(phraseKey(wording)) & mask;
+            const std::uint64_t flag = 1ULL << (bit & 63);
+            if (once[bit >> 6] & flag) again[bit >> 6] |= flag;
+            once[bit >> 6] |= flag;
+        });
+    }
+    KeyCounter wordings;
+    ForEachPhrase(d, wordCount, [&](const Key& wording) {
+        if (filter) {
+            const std::uint64_t bit = Hash(phraseKey(wording)) & mask;
+            if ((again[bit >> 6] & (1ULL << (bit & 63))) == 0) return;
+        }
+        ++wordings[wording];
+    });
+    again = {};
+
+    KeyCounter phraseCounts;
+    wordings.ForEach(
+        [&](const Key& wording, std::int64_t count) { phraseCounts[phraseKey(wording)] += count; });
+
+    // The wordings of the phrases that are kept, by phrase.
+    struct Wording {
+        Key phrase;
+        std::int64_t count;
+        std::u16string text;
+    };
+    std::vector<Wording> kept;
+    wordings.ForEach([&](const Key& wording, std::int64_t count) {
+        const Key phrase = phraseKey(wording);
+        if (phraseCounts[phrase] < options.minRepeats) return;
+        std::u16string text;
+        for (int i = 0; i < wordCount; ++i) {
+            if (i > 0) text += u' ';
+            text += d.words.Word(wording[i]);
+        }
+        kept.push_back({phrase, count, std::move(text)});
+    });
+    wordings.Clear();
+    std::sort(kept.begin(), kept.end(), [](const Wording& x, const Wording& y) {
+        if (x.phrase != y.phrase) return x.phrase < y.phrase;
+        return x.count != y.count ? x.count > y.count : x.text < y.text;
+    });
+
+    // One row per run of wordings of one phrase, its first wording the most frequent.
+    std::vector<std::size_t> firsts;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i == 0 || kept[i].phrase != kept[i - 1].phrase) firsts.push_back(i);
+    }
+    std::vector<std::uint32_t> order(firsts.size());
+    std::vector<std::int64_t> counts(firsts.size());
+    std::vector<std::u16string_view> headwords(firsts.size());
+    for (std::uint32_t r = 0; r < firsts.size(); ++r) {
+        order[r] = r;
+        counts[r] = phraseCounts[kept[firsts[r]].phrase];
+        headwords[r] = kept[firsts[r]].text;
+    }
+    detail::RowOrder().Sort(order, counts, headwords);
+
+    std::vector<PhraseRow> rows;
+    rows.reserve(order.size());
+    const std::int64_t words = d.metrics.words;
+    for (const std::uint32_t r : order) {
+        PhraseRow row;
+        row.phrase = ToUtf8(headwords[r]);
+        row.count = counts[r];
+        row.percent = words == 0 ? 0.0
+                                 : static_cast<double>(row.count * wordCount) /
+                                       static_cast<double>(words) * 100;
+        for (std::size_t i = firsts[r]; i < kept.size() && kept[i].phrase == kept[firsts[r]].phrase;
+             ++i) {
+            row.wordings.push_back({ToUtf8(kept[i].text), kept[i].count});
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace quillmark::semantics

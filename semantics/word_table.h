@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::semantics::detail {
+
+// Distinct strings with a dense id each and a count: the vocabulary of a text,
+// its lemmas and stems. Open addressing over 32-byte slots that hold a short
+// word itself, so that a look-up of a word of up to 12 units touches one
+// cache line of the table.
+class WordTable {
+public:
+    WordTable();
+
+    // The id of `word`, added when new; Add also counts one occurrence.
+    std::uint32_t Add(std::u16string_view word) {
+        const std::uint32_t id = Intern(word);
+        ++counts_[id];
+        return id;
+    }
+    std::uint32_t Intern(std::u16string_view word) { return Intern(word, Hash(word)); }
+    // The same with the word's Hash, after Prefetch of that hash: a caller
+    // with many words asks the memory for the slots of the next ones while
+    // it looks up this one.
+    std::uint32_t Intern(std::u16string_view word, std::uint64_t hash);
+    std::uint32_t Add(std::u16string_view word, std::uint64_t hash) {
+        const std::uint32_t id = Intern(word, hash);
+        ++counts_[id];
+        return id;
+    }
+    static std::uint64_t Hash(std::u16string_view word);
+    void Prefetch(std::uint64_t hash) const {
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+    // The id of `word`, or NotFound.
+    std::uint32_t Find(std::u16string_view word) const;
+    static constexpr std::uint32_t NotFound = 0xFFFFFFFF;
+
+    std::size_t size() const { return entries_.size(); }
+    std::u16string_view Word(std::uint32_t id) const {
+        const Entry& e = entries_[id];
+        return std::u16string_view(chars_).substr(e.offset, e.length);
+    }
+    std::int64_t Count(std::uint32_t id) const { return counts_[id]; }
+    void AddCount(std::uint32_t id, std::int64_t count) { counts_[id] += count; }
+
+private:
+    static constexpr std::size_t kInline = 12;
+    struct alignas(32) Slot {
+        std::uint32_t idPlusOne = 0;  // 0: empty
+        std::uint16_t length = 0;
+        std::uint16_t tag = 0;        // more bits of the hash
+        char16_t text[kInline] = {};  // the word when it fits, zero-padded
+    };
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    struct Probe;
+    std::size_t Locate(const Probe& probe) const;  // its slot, or the empty slot where it goes
+    void Grow();
+
+    std::vector<Slot> slots_;
+    std::vector<Entry> entries_;
+    std::vector<std::int64_t> counts_;
+    std::u16string chars_;
+};
+
+// The word ids of a text in order, with a mark where a sentence begins. Ids
+// are stored as variable-length numbers (7 bits a byte): the frequent words
+// come early in a text and have small ids, so most take one or two bytes.
+// Blocks keep growing from copying what is stored.
+class IdStream {
+public:
+    static constexpr std::uint32_t SentenceMark = 0xFFFFFFFF;
+
+    void Push(std::uint32_t id) {
+        if (used_ + 5 > kBlock) NewBlock();
+        // The mark is 0, an id is stored as id + 1.
+        std::uint64_t value = id == SentenceMark ? 0 : static_cast<std::uint64_t>(id) + 1;
+        std::uint8_t* out = blocks_.back().get() + used_;
+        while (value >= 0x80) {
+            *out++ = static_cast<std::uint8_t>(value | 0x80);
+            value >>= 7;
+        }
+        *out++ = static_cast<std::uint8_t>(value);
+        used_ = static_cast<std::size_t>(out - blocks_.back().get());
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::uint8_t* in = blocks_[b].get();
+            const std::uint8_t* end = in + (b + 1 == blocks_.size() ? used_ : lengths_[b]);
+            while (in < end) {
+                std::uint64_t value = *in & 0x7F;
+                for (int shift = 7; *in++ & 0x80; shift += 7)
+                    value |= static_cast<std::uint64_t>(*in & 0x7F) << shift;
+                visit(value == 0 ? SentenceMark : static_cast<std::uint32_t>(value - 1));
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    void NewBlock() {
+        if (!blocks_.empty()) lengths_.push_back(used_);
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
+        used_ = 0;
+    }
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::vector<std::size_t> lengths_;  // bytes used in each full block
+    std::size_t used_ = kBlock;
+    std::size_t size_ = 0;
+};
+
+}  // namespace quillmark::semantics::detail
