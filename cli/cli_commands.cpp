@@ -8,11 +8,13 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "analysis/strip_tags.h"
 #include "analysis/word_analysis.h"
 #include "analysis/word_counter.h"
 #include "cli/output_file.h"
+#include "cli/read_ahead.h"
 #include "page/page_builder.h"
 #include "page/page_encoding.h"
 #include "text/codepage.h"
@@ -71,22 +73,26 @@ void ReadBytesInParts(const std::string& name, std::istream& in,
 }
 
 // Hands over the decoded text of a named input in parts, after the checks of
-// ReadInput, so that a large text is never held whole.
+// ReadInput, so that a large text is never held whole. The next parts are read
+// and decoded while `part` works on the one before.
 void ReadInputInParts(const std::string& name, std::istream& in, bool isHtml, EncodingChoice choice,
                       const std::function<void(std::string_view)>& part) {
-    TextDecoder decoder(isHtml, choice);
-    Text text;
-    const auto hand = [&] {
-        RequireText(text, name);
-        if (!text.empty()) part(text);
-        text.clear();
-    };
-    ReadBytesInParts(name, in, [&](std::string_view bytes) {
-        decoder.Decode(bytes, text);
-        hand();
-    });
-    decoder.Finish(text);
-    hand();
+    ReadAhead(
+        [&](const std::function<void(Text &&)>& hand) {
+            TextDecoder decoder(isHtml, choice);
+            Text text;
+            const auto handText = [&] {
+                RequireText(text, name);
+                if (!text.empty()) hand(std::exchange(text, {}));
+            };
+            ReadBytesInParts(name, in, [&](std::string_view bytes) {
+                decoder.Decode(bytes, text);
+                handText();
+            });
+            decoder.Finish(text);
+            handText();
+        },
+        part);
 }
 
 // An HTML page imported as the window imports it, after the same checks as any input.
