@@ -9,6 +9,7 @@
 // detected encoding gives exactly the same text (x-mac-cyrillic and
 // windows-1251 share their small letters а..ю, so a short window without
 // capitals may be both). "exact" counts only the first.
+#include <strings.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -124,30 +125,17 @@ struct Tally {
 };
 
 #ifdef QUILLMARK_WITH_UCHARDET
-std::string UchardetName(Encoding encoding) {
-    switch (encoding) {
-        case Encoding::Windows1251:
-            return "WINDOWS-1251";
-        case Encoding::Koi8R:
-            return "KOI8-R";
-        case Encoding::Ibm866:
-            return "IBM866";
-        case Encoding::Iso88595:
-            return "ISO-8859-5";
-        case Encoding::MacCyrillic:
-            return "MAC-CYRILLIC";
-        default:
-            return "UTF-8";
-    }
-}
-
 bool UchardetRight(const std::string& bytes, Encoding truth) {
     uchardet_t detector = uchardet_new();
     uchardet_handle_data(detector, bytes.data(), bytes.size());
     uchardet_data_end(detector);
     const std::string found = uchardet_get_charset(detector);
     uchardet_delete(detector);
-    return found == UchardetName(truth);
+    // uchardet spells the names in capitals, and x-mac-cyrillic as MAC-CYRILLIC.
+    const std::string name = truth == Encoding::MacCyrillic
+                                 ? std::string("MAC-CYRILLIC")
+                                 : std::string(quillmark::EncodingName(truth));
+    return strcasecmp(found.c_str(), name.c_str()) == 0;
 }
 #endif
 
