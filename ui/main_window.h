@@ -21,6 +21,7 @@ class TForm1;
 namespace quillmark::ui {
 
 class FileDialogs;
+class PageEntryWatch;
 class ResultsModel;
 struct ProgramData;
 
@@ -75,7 +76,6 @@ private:
     void SetUpWindow();
     void SetUpResultsList();
     void ConnectHandlers();
-    void OnFocusChanged(QWidget* old, QWidget* now);
     void SetUpEncodings();
     // Reads a text file into the text box (detecting its encoding unless one is chosen).
     void LoadTextFile(const QString& fileName, EncodingChoice choice);
@@ -88,6 +88,13 @@ private:
     void AppendKeywords(std::span<const Text> entries);
     void RemoveKeywordPositions(std::span<const std::size_t> positions);
 
+    // Whether saving to this file replaces one that the page was not saved to last.
+    bool ReplacesAnotherFile(const QString& fileName) const;
+    // The HTML code box holds a page created or edited since it was saved last.
+    bool PageIsUnsaved() const;
+    // Asks about an unsaved page before the window closes; false keeps the window open.
+    bool MayClose();
+
     std::unique_ptr<Ui::TForm1> ui_;
     ProgramData& data_;
     FileDialogs& dialogs_;
@@ -98,9 +105,11 @@ private:
     // The file "Открыть Файл" read last and its encoding, for reading it again in another.
     QString textFileName_;
     Encoding textFileEncoding_ = Encoding::Windows1251;
-    QMetaObject::Connection focusConnection_;
+    PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;
+    // The file that the page was written to last.
+    QString writtenFileName_;
 };
 
 }  // namespace quillmark::ui
