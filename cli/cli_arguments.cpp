@@ -14,6 +14,7 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
     if (name == "words") return CommandKind::Words;
     if (name == "strip") return CommandKind::Strip;
     if (name == "page") return CommandKind::Page;
+    if (name == "encoding") return CommandKind::Encoding;
     if (IsHelp(name)) return CommandKind::Help;
     if (name == "--version") return CommandKind::Version;
     return std::nullopt;
@@ -22,11 +23,32 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
 using OptionSetter = std::function<void(CliCall&, const std::string&)>;
 using OptionTable = std::map<std::string_view, OptionSetter>;
 
+// "auto" or an encoding's name or label.
+void SetEncoding(CliCall& call, const std::string& value) {
+    if (value == "auto") {
+        call.encoding.reset();
+        return;
+    }
+    call.encoding = EncodingNamed(value);
+    if (!call.encoding) throw UsageError("unknown encoding '" + value + "'");
+}
+
+void SetPageEncoding(CliCall& call, const std::string& value) {
+    const std::optional<Encoding> encoding = EncodingNamed(value);
+    if (encoding != Encoding::Windows1251 && encoding != Encoding::Utf8) {
+        throw UsageError("unknown page encoding '" + value + "'");
+    }
+    call.utf8Page = encoding == Encoding::Utf8;
+}
+
 const OptionTable& OptionsOf(CommandKind kind) {
-    static const OptionTable none;
+    static const OptionTable reading = {
+        {"--encoding", SetEncoding},
+    };
     static const OptionTable words = {
         {"--min-length", [](CliCall& call, const std::string& v) { call.minWordLength = v; }},
         {"--min-repeats", [](CliCall& call, const std::string& v) { call.minRepeats = v; }},
+        {"--encoding", SetEncoding},
     };
     static const OptionTable page = {
         {"--title", [](CliCall& call, const std::string& v) { call.title = v; }},
@@ -34,6 +56,8 @@ const OptionTable& OptionsOf(CommandKind kind) {
         {"--description", [](CliCall& call, const std::string& v) { call.description = v; }},
         {"--text", [](CliCall& call, const std::string& v) { call.textFile = v; }},
         {"--output", [](CliCall& call, const std::string& v) { call.outputFile = v; }},
+        {"--encoding", SetEncoding},
+        {"--page-encoding", SetPageEncoding},
     };
     switch (kind) {
         case CommandKind::Words:
@@ -41,7 +65,7 @@ const OptionTable& OptionsOf(CommandKind kind) {
         case CommandKind::Page:
             return page;
         default:
-            return none;
+            return reading;
     }
 }
 
@@ -89,8 +113,7 @@ CliCall ParseArguments(std::span<const std::string> args) {
         option->second(call, args[++i]);
     }
 
-    const std::size_t wanted =
-        call.kind == CommandKind::Words || call.kind == CommandKind::Strip ? 1 : 0;
+    const std::size_t wanted = call.kind == CommandKind::Page ? 0 : 1;
     if (operands.size() < wanted) throw UsageError(args[0] + " needs a FILE");
     if (operands.size() > wanted)
         throw UsageError("unexpected argument '" + operands[wanted] + "'");
@@ -101,10 +124,12 @@ CliCall ParseArguments(std::span<const std::string> args) {
 const std::string& UsageText() {
     static const std::string usage =
         "Usage:\n"
-        "  quillmark-cli words [--min-length N] [--min-repeats N] FILE\n"
-        "  quillmark-cli strip FILE\n"
+        "  quillmark-cli words [--min-length N] [--min-repeats N] [--encoding E] FILE\n"
+        "  quillmark-cli strip [--encoding E] FILE\n"
         "  quillmark-cli page [--title T] [--keywords K] [--description D]\n"
-        "                     [--text FILE] [--output FILE]\n"
+        "                     [--text FILE] [--encoding E] [--output FILE]\n"
+        "                     [--page-encoding windows-1251|utf-8]\n"
+        "  quillmark-cli encoding [--encoding E] FILE\n"
         "  quillmark-cli --help | -h | --version\n"
         "\n"
         "An option's value follows it as the next argument or after '=' (--title=T).\n"
@@ -114,15 +139,23 @@ const std::string& UsageText() {
         "       one per line: the count, a tab, the word. N is an integer such as 5,\n"
         "       -1, $F or x1A; an empty N means 0.\n"
         "strip  prints the lines of FILE as Quillmark imports them.\n"
-        "page   writes the HTML page (windows-1251, CR LF) built from the title, the\n"
-        "       keywords, the description and the lines of the text file to --output\n"
-        "       FILE (replaced whole) or to standard output.\n"
+        "page   writes the HTML page (windows-1251, or UTF-8 with --page-encoding\n"
+        "       utf-8; CR LF) built from the title, the keywords, the description and\n"
+        "       the lines of the text file to --output FILE (replaced whole) or to\n"
+        "       standard output.\n"
+        "encoding  prints the encoding FILE is read in.\n"
         "\n"
-        "Files are read as windows-1251 text; a FILE ending in .htm, .HTM, .html or\n"
-        ".HTML has its tags stripped (not so for page --text). FILE \"-\" is standard\n"
-        "input, never stripped. Text printed by words and strip is UTF-8; arguments\n"
-        "are taken as UTF-8. Errors go to standard error with exit code 1; a wrong\n"
-        "call prints this usage and exits with 2.\n";
+        "Files are read in the encoding they are detected in (a byte order mark, an\n"
+        "HTML page's charset declaration, UTF-8, or the single-byte Cyrillic encoding\n"
+        "that reads most like Russian; windows-1251 when nothing tells) unless\n"
+        "--encoding names one: windows-1251, KOI8-R, IBM866, ISO-8859-5,\n"
+        "x-mac-cyrillic, UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE or auto (the\n"
+        "default). Characters windows-1251 lacks become references such as &#128512;.\n"
+        "A FILE ending in .htm, .HTM, .html or .HTML has its tags stripped (not so\n"
+        "for page --text). FILE \"-\" is standard input, never stripped. Text printed\n"
+        "by words and strip is UTF-8; arguments are taken as UTF-8. Errors go to\n"
+        "standard error with exit code 1; a wrong call prints this usage and exits\n"
+        "with 2.\n";
     return usage;
 }
 

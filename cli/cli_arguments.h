@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/encoding.h"
+
 namespace quillmark::cli {
 
 // A call that does not fit the usage: the tool prints the reason and the usage.
@@ -13,13 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Version, Words, Strip, Page };
+enum class CommandKind { Help, Version, Words, Strip, Page, Encoding };
 
 // What the command line asks for. Texts are as they arrive (UTF-8); the
 // thresholds stay texts so that a bad number is reported like a bad edit.
 struct CliCall {
     CommandKind kind = CommandKind::Help;
-    std::string file{};  // words, strip: the input, "-" for standard input
+    std::string file{};  // words, strip, encoding: the input, "-" for standard input
     std::string minWordLength = "3";
     std::string minRepeats = "3";
     std::string title{};
@@ -27,6 +29,8 @@ struct CliCall {
     std::string description{};
     std::optional<std::string> textFile{};    // page: the page text, "-" for standard input
     std::optional<std::string> outputFile{};  // page: where the page goes; standard output if unset
+    EncodingChoice encoding{};                // every file read: nullopt detects ("auto")
+    bool utf8Page = false;                    // page: UTF-8 instead of windows-1251
 };
 
 // Reads the arguments after the program name; throws UsageError.

@@ -5,6 +5,7 @@
 
 #include "keywords/keyword_list.h"
 #include "page/page_builder.h"
+#include "page/page_encoding.h"
 #include "text/line_list.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
@@ -30,13 +31,23 @@ void TForm1::CheckBoxImportTextClick() {
     });
 }
 
+void TForm1::CheckBoxPageUtf8Click() {
+    RunHandler(this, [this] {
+        // The page shown says what it will be saved in.
+        const Text code = ExactText(*ui_->MemoHTMLCode);
+        const Text declared = DeclarePageCharset(code, ChosenPageEncoding());
+        if (declared != code) ReplaceTextUndoably(*ui_->MemoHTMLCode, declared);
+    });
+}
+
 void TForm1::ButtonCreatePageClick() {
     RunHandler(this, [this] {
         const LineList pageTextLines = TextBoxLines(*ui_->MemoPageText);
         BuildPage(ToText(ui_->EditPageTitle->text()), ExactText(*ui_->MemoKeywords),
                   ToText(ui_->EditDescription->text()), pageTextLines, ToText(windowTitle()),
                   ToText(ui_->LabelSite->text()), data_.PageLines);
-        ReplaceTextUndoably(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
+        ReplaceTextUndoably(*ui_->MemoHTMLCode,
+                            DeclarePageCharset(JoinLines(data_.PageLines), ChosenPageEncoding()));
         ui_->ButtonSavePage->setEnabled(true);
     });
 }
@@ -51,7 +62,8 @@ void TForm1::ButtonSavePageClick() {
         }
         if (fileName) {
             saveFileName_ = *fileName;
-            WriteWholeFile(saveFileName_, ExactText(*ui_->MemoHTMLCode));
+            WriteWholeFile(saveFileName_,
+                           PageBytes(ExactText(*ui_->MemoHTMLCode), ChosenPageEncoding()));
             writtenFileName_ = saveFileName_;
             ui_->MemoHTMLCode->document()->setModified(false);
         }
