@@ -167,7 +167,8 @@ void AnalysisPage::ConnectHandlers() {
 
     // Changes of the text and of the keyword list are only counted here; the work follows
     // when the page is shown (and at once when it is shown already).
-    connect(refreshTimer_, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(refreshTimer_, &QTimer::timeout, this,
+            [this] { RunHandler(this, [this] { Refresh(); }); });
     connect(textBox_.document(), &QTextDocument::contentsChanged, this, [this] {
         ++current_.text;
         // An analysis of the old text is of no more use: it stops rather than keep a core busy
@@ -378,7 +379,7 @@ void AnalysisPage::Show(const Outcome& outcome) {
         shown_ = outcome.versions;
         failed_.reset();
     });
-    Refresh();
+    RunHandler(this, [this] { Refresh(); });
     if (!running_) emit AnalysisShown();
 }
 
