@@ -34,19 +34,17 @@ TextMetrics TextAnalysis::Metrics() const { return data_->metrics; }
 
 std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
     const Data& d = *data_;
-    // A row is a group, or a word when forms are not grouped.
-    struct Candidate {
-        std::u16string_view headword;
-        std::int64_t count;
-        bool functionWord;
-        std::uint32_t source;
-    };
-    std::vector<Candidate> candidates;
+    // A row is a group, or a word when forms are not grouped: its source.
+    std::vector<std::uint32_t> sources;
+    std::vector<std::int64_t> counts;
+    std::vector<std::u16string_view> headwords;
     const auto consider = [&](std::u16string_view headword, std::int64_t count, bool functionWord,
                               std::uint32_t source) {
         if (functionWord && !options.keepFunctionWords) return;
         if (count < options.minRepeats || Letters(headword) < options.minLength) return;
-        candidates.push_back({headword, count, functionWord, source});
+        sources.push_back(source);
+        counts.push_back(count);
+        headwords.push_back(headword);
     };
     if (options.groupForms) {
         for (std::uint32_t g = 0; g < d.groups.size(); ++g) {
@@ -55,35 +53,31 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
         }
     } else {
         for (std::uint32_t w = 0; w < d.words.size(); ++w) {
-            consider(d.words.Word(w), d.words.Count(w), d.groups[d.wordGroup[w]].functionWord, w);
+            consider(d.words.Word(w), d.words.Count(w), d.wordIsFunction[w] != 0, w);
         }
     }
 
-    std::vector<std::uint32_t> order(candidates.size());
-    std::vector<std::int64_t> counts(candidates.size());
-    std::vector<std::u16string_view> headwords(candidates.size());
-    for (std::uint32_t i = 0; i < candidates.size(); ++i) {
-        order[i] = i;
-        counts[i] = candidates[i].count;
-        headwords[i] = candidates[i].headword;
-    }
+    std::vector<std::uint32_t> order(sources.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     detail::RowOrder().Sort(order, counts, headwords);
 
     std::vector<CoreRow> rows;
     rows.reserve(order.size());
     for (const std::uint32_t i : order) {
-        const Candidate& c = candidates[i];
         CoreRow row;
-        row.headword = ToUtf8(c.headword);
-        row.count = c.count;
-        row.percent = Percent(c.count, d.metrics.words);
-        row.functionWord = c.functionWord;
+        row.headword = ToUtf8(headwords[i]);
+        row.count = counts[i];
+        row.percent = Percent(counts[i], d.metrics.words);
         if (options.groupForms) {
-            for (const std::uint32_t w : d.WordsOf(d.groups[c.source])) {
+            const WordGroup& group = d.groups[sources[i]];
+            row.functionWord = group.functionWord;
+            row.forms.reserve(group.wordCount);
+            for (const std::uint32_t w : d.WordsOf(group)) {
                 row.forms.push_back({ToUtf8(d.words.Word(w)), d.words.Count(w)});
             }
         } else {
-            row.forms.push_back({row.headword, c.count});
+            row.functionWord = d.wordIsFunction[sources[i]] != 0;
+            row.forms.push_back({row.headword, row.count});
         }
         rows.push_back(std::move(row));
     }
