@@ -47,28 +47,58 @@ def xdotool(*args):
 def window_of(pid):
     """The id of the mapped main window of the process."""
     def probe():
+        # --all: by default xdotool takes a window that meets any one of the conditions, which
+        # can be the other program's window of the same name.
         found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+            ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
              "^Quillmark 1\\.0$"], capture_output=True, text=True, timeout=20).stdout.split()
         return found[0] if found else None
     return wait_for("the window of process %d" % pid, probe)
 
 
+def xdotool_output(*args):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20)
+    return result.stdout.strip(), result.stderr.strip()
+
+
 def active_window():
-    return subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True,
-                          timeout=20).stdout.strip()
+    return xdotool_output("getactivewindow")[0]
 
 
 def window_name(window):
-    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
-                          timeout=20).stdout.strip()
+    return xdotool_output("getwindowname", window)[0]
+
+
+def require_window_manager():
+    """Fails at once when the window manager the session started has ended."""
+    pid = int(os.environ.get("DESKTOP_SESSION_WM_PID", "0"))
+    if pid:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            raise Failed("the window manager (process %d) has ended" % pid)
+
+
+def managed(window):
+    """Whether the window manager has taken the window in and shows it (WM_STATE Normal)."""
+    state = subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True,
+                           text=True, timeout=20).stdout
+    return "window state: Normal" in state
 
 
 def activate(window, timeout=30.0):
-    """Has the window manager activate the window; failing that, gives it the focus directly."""
+    """Has the window manager activate the window: _NET_ACTIVE_WINDOW names it afterwards.
+
+    A request that comes while the manager is busy can go unanswered, so it is repeated; after
+    a few tries the focus is also given directly, which the manager then reports as active.
+    """
+    require_window_manager()
+    wait_for("window %s to be managed by the window manager" % window,
+             lambda: managed(window), timeout=timeout)
     deadline = time.monotonic() + timeout
     attempt = 0
     while time.monotonic() < deadline:
+        require_window_manager()
         attempt += 1
         xdotool("windowactivate", window)
         if attempt > 2:
@@ -78,9 +108,11 @@ def activate(window, timeout=30.0):
             if active_window() == window:
                 return
             time.sleep(0.1)
-    active = active_window()
-    raise Failed("window %s could not be activated; the active one is %s %r" %
-                 (window, active, window_name(active) if active else ""))
+    require_window_manager()
+    active, error = xdotool_output("getactivewindow")
+    raise Failed("window %s could not be activated in %d tries; the active one is %s %r%s" %
+                 (window, attempt, active or "none", window_name(active) if active else "",
+                  " (" + error + ")" if error else ""))
 
 
 def application(pid):
@@ -94,30 +126,43 @@ def application(pid):
     return wait_for("process %d on the accessibility bus" % pid, probe)
 
 
-def find(root, role, name=None):
-    """The first node under root with that role (and name), searched breadth first."""
+def search(root, matches):
+    """The first node under root that matches, searched breadth first."""
     queue = [root]
     while queue:
         node = queue.pop(0)
         if node is None:
             continue
-        if node.getRoleName() == role and (name is None or node.name == name):
+        if matches(node):
             return node
         queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
     return None
+
+
+def find(root, role, name=None):
+    """The first node under root with that role (and name)."""
+    return search(root, lambda node: node.getRoleName() == role and
+                  (name is None or node.name == name))
 
 
 def find_named(root, name):
     """The first node under root with that name, whatever its role."""
-    queue = [root]
-    while queue:
-        node = queue.pop(0)
-        if node is None:
-            continue
-        if node.name == name:
-            return node
-        queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
-    return None
+    return search(root, lambda node: node.name == name)
+
+
+def find_focused(root):
+    return search(root, focused)
+
+
+def save_dialog(app):
+    return find(app, "dialog") or find(app, "file chooser")
+
+
+def wait_for_save_dialog(app):
+    """The save dialog once it is shown and its focused field takes the keys."""
+    dialog = wait_for("the save dialog", lambda: save_dialog(app))
+    wait_for("the focus in the save dialog", lambda: find_focused(save_dialog(app)))
+    return dialog
 
 
 def node(app, role, name=None):
@@ -212,15 +257,27 @@ def main():
         xdotool("type", "--delay", "20", ", typed")
         wait_for("the typed keywords", lambda: text_of(keywords) == "alpha, typed")
         other_process = subprocess.Popen([BINARY], cwd=WORKDIR)
-        activate(window_of(other_process.pid))
+        other_window = window_of(other_process.pid)
+        application(other_process.pid)
+        activate(other_window)
+
         # The program takes the focus going to another program for real only after a short
-        # grace time, in which it may come back (about half a second).
-        time.sleep(1.5)
+        # grace time, in which it may come back. The window manager can hand the focus back
+        # while the new window settles; then the other window is activated again.
+        def focus_gone():
+            if active_window() != other_window:
+                activate(other_window)
+            return not focused(find(app, "text", "Ключевые слова:"))
+
+        wait_for("the keywords box to lose the focus to the other window", focus_gone)
         activate(window)
         wait_for("the focus back in the keywords box",
                  lambda: focused(find(app, "text", "Ключевые слова:")))
         time.sleep(0.3)
         check(text_of(keywords) == "alpha, typed", "typed keywords stay after reactivation")
+        # Keys from here on are meant for the first window only.
+        other_process.kill()
+        other_process.wait()
         click(node(app, "push button", "Создать"))
         code = node(app, "text", "HTML Код вашей странички:")
         wait_for("the built page", lambda: "content=\"alpha, typed\"" in text_of(code))
@@ -233,11 +290,9 @@ def main():
         xdotool("type", "--delay", "20", ", more")
         wait_for("the typed keywords", lambda: text_of(keywords) == "alpha, typed, more")
         click(node(app, "push button", "Сохранить"))
-        wait_for("the save dialog", lambda: find(app, "dialog") or find(app, "file chooser"))
-        time.sleep(0.5)
+        wait_for_save_dialog(app)
         xdotool("key", "Escape")
-        wait_for("the save dialog to close",
-                 lambda: not (find(app, "dialog") or find(app, "file chooser")))
+        wait_for("the save dialog to close", lambda: not save_dialog(app))
         wait_for("the focus back on Сохранить",
                  lambda: focused(find(app, "push button", "Сохранить")))
         time.sleep(0.3)
@@ -273,8 +328,7 @@ def main():
         page = os.path.join(WORKDIR, "saved-page.htm")
         close_and_answer("Сохранить")
         # The save dialog takes the file name in its focused name field.
-        wait_for("the save dialog", lambda: find(app, "dialog") or find(app, "file chooser"))
-        time.sleep(0.5)
+        wait_for_save_dialog(app)
         xdotool("key", "ctrl+a")
         xdotool("type", "--delay", "20", page)
         xdotool("key", "Return")

@@ -8,7 +8,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" != "--inside" ]; then
-    for tool in xvfb-run Xvfb openbox dbus-run-session xdotool /usr/libexec/at-spi-bus-launcher; do
+    for tool in xvfb-run Xvfb openbox dbus-run-session xdotool xprop \
+        /usr/libexec/at-spi-bus-launcher; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "$tool is not installed: skipped"
             exit 77
@@ -24,7 +25,9 @@ if [ "${1:-}" != "--inside" ]; then
     trap 'rm -f "$started"' EXIT
     for _ in 1 2 3; do
         rm -f "$started"
-        SESSION_STARTED="$started" xvfb-run -a -s "-screen 0 1024x768x24" \
+        # -noreset: by default the server resets whenever its last client leaves and drops a
+        # client that connects at that moment (the window manager after a probe, say).
+        SESSION_STARTED="$started" xvfb-run -a -s "-noreset -screen 0 1024x768x24" \
             dbus-run-session -- "$0" --inside "$1"
         status=$?
         [ -e "$started" ] && exit "$status"
@@ -66,13 +69,40 @@ export NO_AT_BRIDGE=0
 # Qt asks the session bus for the accessibility bus; start it rather than wait for activation.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-    # The window manager is up once it has announced itself on the root window.
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+# The window manager is up once the window it names in _NET_SUPPORTING_WM_CHECK on the root
+# window exists and names itself, and it offers _NET_ACTIVE_WINDOW; the test activates windows
+# through it. A manager that could not connect or died is started again.
+wm_check() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$check" ] &&
+        xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $check\$" &&
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'
+}
+for attempt in 1 2 3; do
+    openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+    wm=$!
+    deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        wm_check && break 2
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$wm" 2>/dev/null; then
+        echo "openbox (attempt $attempt) runs but has not announced itself within 20 s"
+        kill "$wm" 2>/dev/null
+    else
+        echo "openbox (attempt $attempt) ended before it announced itself:"
+    fi
+    wait "$wm" 2>/dev/null
+    wm=
+    sed 's/^/  openbox: /' "$workdir/openbox.log"
 done
+if [ -z "$wm" ]; then
+    echo "FAILED: no window manager on $DISPLAY"
+    exit 1
+fi
+export DESKTOP_SESSION_WM_PID=$wm
 
 mkdir "$workdir/run"
 timeout 240 /usr/bin/python3 "$here/desktop_session_test.py" "$binary" "$workdir/run" \

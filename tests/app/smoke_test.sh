@@ -8,10 +8,12 @@ if [ "${1:-}" != "--inside" ]; then
         echo "Xvfb is not installed: skipped"
         exit 77
     fi
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$1"
+    # -noreset: by default the server resets whenever its last client leaves and drops a
+    # client that connects at that moment (the program while a probe for its window ends).
+    exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$0" --inside "$1"
 fi
 
-binary=$2
+binary=$(realpath "$2")
 export QT_QPA_PLATFORM=xcb
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
@@ -21,21 +23,28 @@ cd "$workdir"
 pid=$!
 
 window=
-for _ in $(seq 100); do
+deadline=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$deadline" ]; do
     # Only a mapped window can take the focus; a slow start (sanitizers, a busy machine) maps late.
-    window=$(xdotool search --onlyvisible --name '^Quillmark 1\.0$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Quillmark 1\.0$' 2>/dev/null |
+        head -n 1)
     [ -n "$window" ] && break
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        echo "the program ended with exit code $? before its window appeared"
+        exit 1
+    fi
     sleep 0.1
 done
 if [ -z "$window" ]; then
-    echo "no window titled 'Quillmark 1.0' appeared"
+    echo "no window titled 'Quillmark 1.0' appeared within 30 s"
     kill "$pid" 2>/dev/null
     exit 1
 fi
 
 # The first key press can come before the window is ready for input: press again if need be.
 for _ in $(seq 10); do
-    xdotool windowfocus --sync "$window" 2>/dev/null
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --clearmodifiers alt+F4 2>/dev/null
     for _ in $(seq 20); do
         kill -0 "$pid" 2>/dev/null || break 2
