@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "semantics/semantic_analysis.h"
+
 namespace quillmark::cli {
 namespace {
 
@@ -12,6 +14,10 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
     if (name == "words") return CommandKind::Words;
     if (name == "strip") return CommandKind::Strip;
     if (name == "page") return CommandKind::Page;
+    if (name == "core") return CommandKind::Core;
+    if (name == "phrases") return CommandKind::Phrases;
+    if (name == "stats") return CommandKind::Stats;
+    if (name == "density") return CommandKind::Density;
     if (name == "--help") return CommandKind::Help;
     if (name == "--version") return CommandKind::Version;
     return std::nullopt;
@@ -19,12 +25,32 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
 
 using OptionSetter = std::function<void(CliCall&, const std::string&)>;
 using OptionTable = std::map<std::string_view, OptionSetter>;
+// Options that take no value.
+using FlagTable = std::map<std::string_view, std::function<void(CliCall&)>>;
+
+OutputFormat FormatNamed(const std::string& name) {
+    if (name == "tsv") return OutputFormat::Tsv;
+    if (name == "csv") return OutputFormat::Csv;
+    if (name == "json") return OutputFormat::Json;
+    throw UsageError("unknown format '" + name + "' (tsv, csv or json)");
+}
+
+int PhraseWordsOf(const std::string& value) {
+    if (value == "2") return 2;
+    if (value == "3") return 3;
+    throw UsageError("--words takes 2 or 3, not '" + value + "'");
+}
+
+void SetFormat(CliCall& call, const std::string& v) { call.format = FormatNamed(v); }
+void SetFunctionWords(CliCall& call, const std::string& v) { call.functionWordsFile = v; }
+void SetMinLength(CliCall& call, const std::string& v) { call.minWordLength = v; }
+void SetMinRepeats(CliCall& call, const std::string& v) { call.minRepeats = v; }
 
 const OptionTable& OptionsOf(CommandKind kind) {
     static const OptionTable none;
     static const OptionTable words = {
-        {"--min-length", [](CliCall& call, const std::string& v) { call.minWordLength = v; }},
-        {"--min-repeats", [](CliCall& call, const std::string& v) { call.minRepeats = v; }},
+        {"--min-length", SetMinLength},
+        {"--min-repeats", SetMinRepeats},
     };
     static const OptionTable page = {
         {"--title", [](CliCall& call, const std::string& v) { call.title = v; }},
@@ -33,17 +59,70 @@ const OptionTable& OptionsOf(CommandKind kind) {
         {"--text", [](CliCall& call, const std::string& v) { call.textFile = v; }},
         {"--output", [](CliCall& call, const std::string& v) { call.outputFile = v; }},
     };
+    static const OptionTable core = {
+        {"--min-length", SetMinLength},
+        {"--min-repeats", SetMinRepeats},
+        {"--function-words", SetFunctionWords},
+        {"--format", SetFormat},
+    };
+    static const OptionTable phrases = {
+        {"--words",
+         [](CliCall& call, const std::string& v) { call.phraseWords = PhraseWordsOf(v); }},
+        {"--min-repeats", SetMinRepeats},
+        {"--function-words", SetFunctionWords},
+        {"--format", SetFormat},
+    };
+    static const OptionTable stats = {
+        {"--function-words", SetFunctionWords},
+        {"--format", SetFormat},
+    };
+    static const OptionTable density = {
+        {"--keywords", [](CliCall& call, const std::string& v) { call.densityKeywords = v; }},
+        {"--format", SetFormat},
+    };
     switch (kind) {
         case CommandKind::Words:
             return words;
         case CommandKind::Page:
             return page;
+        case CommandKind::Core:
+            return core;
+        case CommandKind::Phrases:
+            return phrases;
+        case CommandKind::Stats:
+            return stats;
+        case CommandKind::Density:
+            return density;
+        default:
+            return none;
+    }
+}
+
+const FlagTable& FlagsOf(CommandKind kind) {
+    static const FlagTable none;
+    static const FlagTable core = {
+        {"--keep-function-words", [](CliCall& call) { call.keepFunctionWords = true; }},
+        {"--no-grouping", [](CliCall& call) { call.groupForms = false; }},
+    };
+    static const FlagTable phrases = {
+        {"--no-grouping", [](CliCall& call) { call.groupForms = false; }},
+    };
+    switch (kind) {
+        case CommandKind::Core:
+            return core;
+        case CommandKind::Phrases:
+            return phrases;
         default:
             return none;
     }
 }
 
 }  // namespace
+
+bool IsSemanticCommand(CommandKind kind) {
+    return kind == CommandKind::Core || kind == CommandKind::Phrases ||
+           kind == CommandKind::Stats || kind == CommandKind::Density;
+}
 
 CliCall ParseArguments(std::span<const std::string> args) {
     if (args.empty()) throw UsageError("no command given");
@@ -56,7 +135,14 @@ CliCall ParseArguments(std::span<const std::string> args) {
         return call;
     }
 
+    // The semantic commands have thresholds of their own (at least, not more than).
+    if (IsSemanticCommand(call.kind)) {
+        call.minWordLength = std::to_string(semantics::CoreOptions{}.minLength);
+        call.minRepeats = std::to_string(semantics::CoreOptions{}.minRepeats);
+    }
+
     const OptionTable& options = OptionsOf(call.kind);
+    const FlagTable& flags = FlagsOf(call.kind);
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -71,6 +157,10 @@ CliCall ParseArguments(std::span<const std::string> args) {
             continue;
         }
         if (arg == "--help") return CliCall{.kind = CommandKind::Help};
+        if (const auto flag = flags.find(arg); flag != flags.end()) {
+            flag->second(call);
+            continue;
+        }
         const auto option = options.find(arg);
         if (option == options.end()) {
             throw UsageError("unknown option '" + arg + "' for " + args[0]);
@@ -80,12 +170,17 @@ CliCall ParseArguments(std::span<const std::string> args) {
         option->second(call, args[++i]);
     }
 
-    const std::size_t wanted =
-        call.kind == CommandKind::Words || call.kind == CommandKind::Strip ? 1 : 0;
+    const std::size_t wanted = call.kind == CommandKind::Words || call.kind == CommandKind::Strip ||
+                                       IsSemanticCommand(call.kind)
+                                   ? 1
+                                   : 0;
     if (operands.size() < wanted) throw UsageError(args[0] + " needs a FILE");
     if (operands.size() > wanted)
         throw UsageError("unexpected argument '" + operands[wanted] + "'");
     if (wanted == 1) call.file = operands[0];
+    if (call.kind == CommandKind::Density && !call.densityKeywords) {
+        throw UsageError("density needs --keywords");
+    }
     return call;
 }
 
@@ -96,6 +191,12 @@ const std::string& UsageText() {
         "  quillmark-cli strip FILE\n"
         "  quillmark-cli page [--title T] [--keywords K] [--description D]\n"
         "                     [--text FILE] [--output FILE]\n"
+        "  quillmark-cli core [--min-length N] [--min-repeats N] [--keep-function-words]\n"
+        "                     [--no-grouping] [--function-words FILE] [--format F] FILE\n"
+        "  quillmark-cli phrases [--words 2|3] [--min-repeats N] [--no-grouping]\n"
+        "                        [--function-words FILE] [--format F] FILE\n"
+        "  quillmark-cli stats [--function-words FILE] [--format F] FILE\n"
+        "  quillmark-cli density --keywords K [--format F] FILE\n"
         "  quillmark-cli --help | --version\n"
         "\n"
         "words  lists the words longer than --min-length characters (default 3) that\n"
@@ -107,11 +208,26 @@ const std::string& UsageText() {
         "       keywords, the description and the lines of the text file to --output\n"
         "       FILE (replaced whole) or to standard output.\n"
         "\n"
+        "The semantic analysis (words by Unicode word breaks, forms grouped by lemma,\n"
+        "function words set apart; see quillmark-cli(1) for every formula):\n"
+        "core     the semantic core: count, per cent of all words, headword, and the\n"
+        "         forms with their counts, most frequent first. Rows have a headword of\n"
+        "         at least --min-length letters (default 3) and a count of at least\n"
+        "         --min-repeats (default 2); function words are left out unless\n"
+        "         --keep-function-words; --no-grouping gives one row per word form.\n"
+        "phrases  phrases of --words words (2 or 3, default 2) inside a sentence:\n"
+        "         count, per cent, phrase, and its wordings with their counts.\n"
+        "stats    the text's metrics, one \"name TAB value\" line each.\n"
+        "density  each keyword of K (split at commas): keyword, occurrences, density\n"
+        "         in per cent, and \"!\" when the density is above 3 %.\n"
+        "--function-words FILE adds function words, one per line. --format F is tsv\n"
+        "(default), csv (RFC 4180, with a header line) or json.\n"
+        "\n"
         "Files are read as windows-1251 text; a FILE ending in .htm, .HTM, .html or\n"
         ".HTML has its tags stripped (not so for page --text). FILE \"-\" is standard\n"
-        "input, never stripped. Text printed by words and strip is UTF-8; arguments\n"
-        "are taken as UTF-8. Errors go to standard error with exit code 1; a wrong\n"
-        "call prints this usage and exits with 2.\n";
+        "input, never stripped. Text printed by every command but page is UTF-8;\n"
+        "arguments are taken as UTF-8. Errors go to standard error with exit code 1;\n"
+        "a wrong call prints this usage and exits with 2.\n";
     return usage;
 }
 

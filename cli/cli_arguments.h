@@ -13,7 +13,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Version, Words, Strip, Page };
+enum class CommandKind { Help, Version, Words, Strip, Page, Core, Phrases, Stats, Density };
+
+// How the semantic commands write their tables.
+enum class OutputFormat { Tsv, Csv, Json };
 
 // What the command line asks for. Texts are as they arrive (UTF-8); the
 // thresholds stay texts so that a bad number is reported like a bad edit.
@@ -27,7 +30,17 @@ struct CliCall {
     std::string description{};
     std::optional<std::string> textFile{};    // page: the page text, "-" for standard input
     std::optional<std::string> outputFile{};  // page: where the page goes; standard output if unset
+    // The semantic commands (core, phrases, stats, density).
+    OutputFormat format = OutputFormat::Tsv;
+    bool keepFunctionWords = false;
+    bool groupForms = true;
+    int phraseWords = 2;
+    std::optional<std::string> functionWordsFile{};  // extra function words, one per line
+    std::optional<std::string> densityKeywords{};    // density: the keywords line
 };
+
+// True for the commands of the semantic analysis.
+bool IsSemanticCommand(CommandKind kind);
 
 // Reads the arguments after the program name; throws UsageError.
 CliCall ParseArguments(std::span<const std::string> args);

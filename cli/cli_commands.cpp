@@ -88,8 +88,8 @@ void RequireText(std::string_view bytes, const std::string& name) {
     check.End();
 }
 
-// Hands over the bytes of a named input ("-": standard input) in parts, after
-// the same checks as ReadInput, so that a large text is never held whole.
+}  // namespace
+
 void ReadInputInParts(const std::string& name, std::istream& in,
                       const std::function<void(std::string_view)>& part) {
     TextCheck check(name);
@@ -110,8 +110,6 @@ void ReadInputInParts(const std::string& name, std::istream& in,
     check.End();
 }
 
-// An HTML page imported as the window imports it, after the same check as any
-// input; the file is read once.
 LineList ImportHtmlPage(const std::string& fileName) {
     const std::string bytes = ReadFileBytes(fileName);
     RequireText(bytes, fileName);
@@ -121,6 +119,8 @@ LineList ImportHtmlPage(const std::string& fileName) {
 bool IsStrippedOnImport(const std::string& name) {
     return name != kStandardInput && IsHtmlPage(name);
 }
+
+namespace {
 
 // Collects output and hands it to the stream in large pieces.
 class BufferedWriter {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -28,5 +29,17 @@ Text PageArgument(std::string_view utf8);
 // refused with an Error, and so is data holding a NUL byte or beginning with
 // a UTF-16 byte order mark: it is binary or 16-bit text, not windows-1251.
 std::string ReadInput(const std::string& name, std::istream& in);
+
+// Hands over the bytes of a named input ("-": standard input) in parts, after
+// the same checks as ReadInput, so that a large text is never held whole.
+void ReadInputInParts(const std::string& name, std::istream& in,
+                      const std::function<void(std::string_view)>& part);
+
+// True when the named input is an HTML page that the import strips of its tags.
+bool IsStrippedOnImport(const std::string& name);
+
+// An HTML page imported as the window imports it, after the same check as any
+// input; the file is read once.
+LineList ImportHtmlPage(const std::string& fileName);
 
 }  // namespace quillmark::cli

@@ -118,6 +118,13 @@ TEST_P(CliBadInput, FilesThatCannotBeReadAreNamed) {
         ExpectFailure({"words", name}, message);
         ExpectFailure({"strip", name}, message);
         ExpectFailure({"page", "--text", name, "--output", oldPage}, message);
+        ExpectFailure({"core", name}, message);
+    }
+    // Every semantic command reads its FILE the same way.
+    const std::string missing = dir_.File("missing.txt");
+    for (const std::vector<std::string>& call :
+         {std::vector<std::string>{"phrases", missing}, {"stats", "--format", "json", missing}}) {
+        ExpectFailure(call, "Cannot open file " + missing + ".");
     }
 }
 
@@ -143,12 +150,14 @@ TEST_P(CliBadInput, ContentThatIsNoTextIsRefused) {
             ExpectFailure({"words", file}, message);
             ExpectFailure({"strip", file}, message);
             ExpectFailure({"page", "--text", file, "--output", oldPage}, message);
+            ExpectFailure({"core", file}, message);
         }
         const std::string message =
             *c.problem ? std::string("Standard input") + c.problem : NotText("Standard input");
         ExpectFailure({"words", "-"}, message, c.bytes);
         ExpectFailure({"strip", "-"}, message, c.bytes);
         ExpectFailure({"page", "--text", "-", "--output", oldPage}, message, c.bytes);
+        ExpectFailure({"stats", "-"}, message, c.bytes);
     }
 }
 
@@ -159,6 +168,16 @@ TEST_P(CliBadInput, ThresholdsThatAreNoIntegersAreNamed) {
         ExpectFailure({"words", "--min-length", threshold, text}, message);
         ExpectFailure({"words", "--min-repeats", threshold, text}, message);
         ExpectFailure({"words", "--min-length", threshold, "-"}, message, "word word word word");
+        ExpectFailure({"core", "--min-length", threshold, text}, message);
+        ExpectFailure({"core", "--min-repeats", threshold, "-"}, message, "word word word word");
+        ExpectFailure({"phrases", "--min-repeats", threshold, text}, message);
+    }
+}
+
+TEST_P(CliBadInput, AKeywordsLineWithoutKeywordsIsRefused) {
+    const std::string text = dir_.Write("t.txt", "word word word word\r\n");
+    for (const std::string keywords : {"", " ", ",", " , ,, "}) {
+        ExpectFailure({"density", "--keywords", keywords, text}, "No keywords given.");
     }
 }
 
