@@ -1,0 +1,165 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unicode/unistr.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "semantics/lemmatizer.h"
+#include "semantics/lemmatizer_sources.h"
+#include "tests/temp_dir.h"
+
+namespace quillmark::semantics {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// One dictionary-backed chain for the whole test program: loading takes a moment.
+const Lemmatizer& Installed() {
+    static const std::unique_ptr<Lemmatizer> lemmatizer = Lemmatizer::OpenInstalled();
+    return *lemmatizer;
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string utf8;
+    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(utf8);
+    return utf8;
+}
+
+std::vector<std::u16string> LemmasOf(const Lemmatizer& lemmatizer, std::u16string_view word) {
+    return lemmatizer.Lookup(word).lemmas;
+}
+
+// The dictionaries Debian installs must be found: without them every family
+// below falls apart quietly into stems.
+TEST(LemmatizerSourcesTest, InstalledDictionariesOpen) {
+    EXPECT_NE(OpenApertium(ApertiumRussianAnalyser), nullptr);
+    EXPECT_NE(OpenHunspell(HunspellRussianAffixes, HunspellRussianWords), nullptr);
+}
+
+struct Family {
+    std::u16string lemma;
+    std::vector<std::u16string> forms;
+};
+
+// Forms whose stems differ (fleeting vowels, suppletive plurals, stem changes),
+// adjectives one dictionary lacks, and forms written with ё in the dictionary.
+TEST(LemmatizerTest, FormsOfAFamilyOfferItsLemma) {
+    const std::vector<Family> families = {
+        {u"сон", {u"сон", u"сна", u"снами"}},
+        {u"ребенок", {u"ребенок", u"ребенка", u"дети", u"детьми"}},
+        {u"человек", {u"человек", u"люди", u"людей"}},
+        {u"путь", {u"путь", u"пути", u"путем"}},
+        {u"дерево", {u"дерево", u"деревья", u"деревьев"}},
+        {u"время", {u"время", u"времени", u"времена"}},
+        {u"окно", {u"окно", u"окон"}},
+        {u"любовь", {u"любовь", u"любви"}},
+        {u"красивый", {u"красивый", u"красивая", u"красивыми"}},
+        {u"синий", {u"синий", u"синяя", u"синего"}},
+        {u"идти", {u"идти", u"иду", u"шел", u"шли"}},
+        {u"брать", {u"брать", u"беру", u"брала"}},
+        {u"наука", {u"наука", u"науки", u"науке", u"науку"}},
+        {u"елка", {u"елка", u"елки"}},
+    };
+    for (const Family& family : families)
+        for (const std::u16string& form : family.forms)
+            EXPECT_THAT(LemmasOf(Installed(), form), Contains(family.lemma))
+                << Utf8(form) << " should offer " << Utf8(family.lemma);
+}
+
+// Words that look alike but are not one word share no lemma.
+TEST(LemmatizerTest, DifferentWordsShareNoLemma) {
+    const std::vector<std::pair<std::u16string, std::u16string>> pairs = {
+        {u"статья", u"стать"}, {u"статьи", u"стал"}, {u"сталью", u"стала"},
+        {u"сон", u"сонный"},   {u"мир", u"мирный"},  {u"весть", u"веду"},
+    };
+    for (const auto& [a, b] : pairs) {
+        const auto lemmasA = LemmasOf(Installed(), a);
+        ASSERT_THAT(lemmasA, Not(IsEmpty()));
+        for (const auto& lemma : LemmasOf(Installed(), b))
+            EXPECT_THAT(lemmasA, Not(Contains(lemma))) << Utf8(a) << " and " << Utf8(b);
+    }
+}
+
+// A form of two words offers both, so that the text can decide.
+TEST(LemmatizerTest, AmbiguousFormOffersEveryLemma) {
+    const auto lemmas = LemmasOf(Installed(), u"стали");
+    EXPECT_THAT(lemmas, Contains(u"сталь"));
+    EXPECT_THAT(lemmas, Contains(u"стать"));
+}
+
+TEST(LemmatizerTest, LemmasAreNormalisedAndStemAlwaysGiven) {
+    for (const std::u16string word : {u"елки", u"ребенка", u"москвы", u"шел", u"что-то"}) {
+        const LemmaCandidates candidates = Installed().Lookup(word);
+        EXPECT_FALSE(candidates.stem.empty());
+        for (const std::u16string& lemma : candidates.lemmas) {
+            EXPECT_EQ(lemma.find(u'ё'), std::u16string::npos);
+            std::u16string normalised = lemma;
+            NormaliseLemma(normalised);
+            EXPECT_EQ(lemma, normalised);
+        }
+    }
+}
+
+// Words no dictionary knows keep only the stem, which joins their own forms.
+TEST(LemmatizerTest, UnknownWordsFallBackToTheStem) {
+    const LemmaCandidates made = Installed().Lookup(u"жадибудагщы");
+    EXPECT_THAT(made.lemmas, IsEmpty());
+    EXPECT_FALSE(made.stem.empty());
+    const LemmaCandidates one = Installed().Lookup(u"коворкингами");
+    const LemmaCandidates other = Installed().Lookup(u"коворкингом");
+    EXPECT_EQ(one.stem, other.stem);
+    EXPECT_EQ(Installed().Lookup(u"").lemmas.size(), 0u);
+}
+
+TEST(LemmatizerTest, MissingDictionariesLeaveTheStemmer) {
+    const testing::TempDir dir;
+    const auto missing = dir.path() / "missing.bin";
+    EXPECT_EQ(OpenApertium(missing), nullptr);
+    EXPECT_EQ(OpenHunspell(missing, dir.path() / "missing.dic"), nullptr);
+    const auto empty = dir.path() / "empty.bin";
+    std::ofstream(empty).put('\n');
+    EXPECT_EQ(OpenHunspell(empty, empty), nullptr);
+
+    const auto stemmerOnly = MakeLemmatizerChain({});
+    const LemmaCandidates candidates = stemmerOnly->Lookup(u"книгами");
+    EXPECT_THAT(candidates.lemmas, IsEmpty());
+    EXPECT_EQ(candidates.stem, u"книг");
+    EXPECT_EQ(stemmerOnly->Lookup(u"книга").stem, u"книг");
+}
+
+TEST(LemmatizerTest, IdentityKeysEveryWordByItself) {
+    const auto identity = Lemmatizer::Identity();
+    EXPECT_THAT(identity->Lookup(u"дети").lemmas, IsEmpty());
+    EXPECT_EQ(identity->Lookup(u"дети").stem, u"дети");
+}
+
+// Several threads look words up at once and see what one thread sees.
+TEST(LemmatizerTest, ThreadsGetTheSameAnswers) {
+    const std::vector<std::u16string> words = {u"стали", u"красивая", u"дети", u"коворкинге",
+                                               u"шел",   u"москвы",   u"беру", u"жадибудагщы"};
+    std::vector<LemmaCandidates> expected;
+    for (const auto& word : words) expected.push_back(Installed().Lookup(word));
+    std::vector<int> mismatches(4, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < 200; ++round)
+                    for (std::size_t i = 0; i < words.size(); ++i) {
+                        const LemmaCandidates got = Installed().Lookup(words[i]);
+                        if (got.lemmas != expected[i].lemmas || got.stem != expected[i].stem)
+                            ++mismatches[static_cast<std::size_t>(t)];
+                    }
+            });
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace quillmark::semantics
