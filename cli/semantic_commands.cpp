@@ -20,10 +20,15 @@ using semantics::TextAnalysis;
 // Parts of about this size go to the analyser.
 constexpr std::size_t kFeedPart = std::size_t{1} << 20;
 
-// The dictionaries, opened once for the run, with the call's extra function words.
-std::shared_ptr<Lexicon> LoadLexicon(const CliCall& call) {
-    std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
-    if (call.functionWordsFile) lexicon->AddFunctionWordsFromFile(*call.functionWordsFile);
+// The dictionaries with the call's extra function words. Opening them takes a
+// moment: the plain lexicon is opened once per process and kept.
+std::shared_ptr<const Lexicon> LoadLexicon(const CliCall& call) {
+    if (!call.functionWordsFile) {
+        static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
+        return installed;
+    }
+    const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
+    lexicon->AddFunctionWordsFromFile(*call.functionWordsFile);
     return lexicon;
 }
 
@@ -106,7 +111,7 @@ void TextBoxFeed::Pass() {
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call);
-    const std::shared_ptr<Lexicon> lexicon = LoadLexicon(call);
+    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
     const std::vector<semantics::CoreRow> rows = AnalyseInput(call, in, *lexicon).Core(options);
     TableWriter table(out, call.format, {"count", "percent", "headword", "forms"});
     for (const semantics::CoreRow& row : rows) {
@@ -118,7 +123,7 @@ void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
 
 void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call);
-    const std::shared_ptr<Lexicon> lexicon = LoadLexicon(call);
+    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
     const std::vector<semantics::PhraseRow> rows =
         AnalyseInput(call, in, *lexicon).Phrases(call.phraseWords, options);
     TableWriter table(out, call.format, {"count", "percent", "phrase", "wordings"});
@@ -130,7 +135,7 @@ void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
 }
 
 void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
-    const std::shared_ptr<Lexicon> lexicon = LoadLexicon(call);
+    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
     const semantics::TextMetrics m = AnalyseInput(call, in, *lexicon).Metrics();
     const std::pair<std::string_view, Cell> fields[] = {
         {"characters", m.characters},
@@ -150,7 +155,7 @@ void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     const std::vector<std::string> keywords =
         semantics::SplitKeywords(call.densityKeywords.value_or(""));
     if (keywords.empty()) throw Error("No keywords given");
-    const std::shared_ptr<Lexicon> lexicon = LoadLexicon(call);
+    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
     const std::vector<semantics::DensityRow> rows =
         AnalyseInput(call, in, *lexicon).Density(keywords);
     TableWriter table(out, call.format, {"keyword", "occurrences", "density", "too_dense"});
