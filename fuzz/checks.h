@@ -30,6 +30,11 @@ std::string CheckWordAnalysis(std::string_view bytes);
 // code page declaration at the start of the page.
 std::string CheckPage(std::string_view bytes);
 
+// The semantic analysis: the tokeniser's fast path against its ICU path, the
+// counts of every view against the word total, parts against the whole text;
+// an odd first byte maps the rest onto the fast path's characters.
+std::string CheckSemantics(std::string_view bytes);
+
 // A short printable form of some bytes for failure descriptions.
 std::string Quoted(std::string_view bytes);
 

@@ -15,6 +15,17 @@
 // grouped by lemma, function words set apart, metrics, phrases and keyword
 // density. It stands beside the first page's word search and shares nothing
 // with it but the text model. Every string it returns is UTF-8.
+//
+// Words: runs of letters and digits found by ICU's word-break rules; any
+// other character ends a word, so quotes, dashes and ellipses never stick to
+// one and initials split (А.Круглов: а, круглов). A hyphen between two
+// letters keeps a compound whole (из-за, что-то, Санкт-Петербург); an
+// apostrophe between letters stays (д'Артаньян). A run without a letter is a
+// number, not a word, and takes a hyphenated ending with it (5-го, 1990-х).
+// Words are grouped in normalised form: ICU's lower case, ё as е, stress
+// marks and soft hyphens dropped. Each distinct word is looked up in the
+// dictionaries once; of several lemmas the one more frequent in the text is
+// taken (see grouping.cpp).
 namespace quillmark::semantics {
 
 // Keyword density above this per cent is reported as too dense.
@@ -29,48 +40,63 @@ struct FormCount {
 };
 
 // The figures of a whole text. The formulas are stated beside each field;
-// "significant" means not a function word.
+// "significant" means not a function word, and a lemma is a group of word
+// forms (the forms of one dictionary word, or of one stem when no dictionary
+// knows them). Every per cent is 0 for a text without words.
 struct TextMetrics {
-    // Line breaks are not characters here (a CR LF, a CR and an LF count 0), so
-    // a file and the same text in the text box give the same figures.
+    // Characters are counted after HTML character references are read (&nbsp;
+    // is one character). Line breaks are not characters here (a CR LF, a CR and
+    // an LF count 0), so a file and the same text in the text box give the
+    // same figures.
     std::int64_t characters = 0;               // every character, spaces and tabs included
     std::int64_t charactersWithoutSpaces = 0;  // every character that is not white space
-    std::int64_t words = 0;                    // word tokens
+    std::int64_t words = 0;                    // word tokens (numbers are not words)
     std::int64_t distinctWords = 0;            // distinct normalised words
     std::int64_t distinctLemmas = 0;           // distinct groups (lemmas)
     std::int64_t functionWords = 0;            // tokens that are function words
     double waterPercent = 0;                   // functionWords / words * 100
-    double classicNausea = 0;    // sqrt(count of the most frequent significant lemma)
-    double academicNausea = 0;   // see semantic_analysis.cpp: defined and documented there
+    // sqrt(count of the most frequent significant lemma)
+    double classicNausea = 0;
+    // The share of all words taken by repeated significant lemmas: the sum of
+    // the counts of the significant lemmas that occur at least twice,
+    // / words * 100. A text that keeps coming back to the same words scores
+    // high; one made of function words and words used once scores 0.
+    double academicNausea = 0;
 };
 
 // Which rows the semantic core lists.
 struct CoreOptions {
     bool groupForms = true;          // false: one row per normalised word form
     bool keepFunctionWords = false;  // false: function words are left out of the rows
-    int minLength = 3;               // a row's headword has at least this many letters
+    int minLength = 3;               // a row's headword has at least this many letters (and digits)
     int minRepeats = 2;              // a row's total count is at least this
 };
 
-// One row of the semantic core.
+// One row of the semantic core. Rows come with the higher count first, then
+// in Russian alphabetical order of their headwords.
 struct CoreRow {
-    std::string headword;          // the lemma, or for a group no dictionary knows its most frequent form
-    std::int64_t count = 0;        // all forms together
-    double percent = 0;            // count / words * 100
+    std::string headword;    // the lemma, or for a group no dictionary knows its most frequent form
+    std::int64_t count = 0;  // all forms together
+    double percent = 0;      // count / words * 100
     std::vector<FormCount> forms;  // the forms with their counts, most frequent first
     bool functionWord = false;
 };
 
-// One phrase: two or three words inside one sentence, grouped by their lemma
-// sequence, neither starting nor ending with a function word.
+// One phrase: two or three consecutive words inside one sentence, grouped by
+// their lemma sequence, neither starting nor ending with a function word (one
+// in the middle is kept: "вопрос о жизни"). Sentences end where ICU's
+// sentence rules say and at every line break.
 struct PhraseRow {
-    std::string phrase;               // its most frequent wording
+    std::string phrase;  // its most frequent wording
     std::int64_t count = 0;
     double percent = 0;               // count * words in the phrase / words * 100
     std::vector<FormCount> wordings;  // every wording with its count, most frequent first
 };
 
-// The density of one keyword of a keyword list.
+// The density of one keyword of a keyword list. An occurrence is a run of
+// consecutive words inside one sentence whose lemmas are the keyword's, in
+// its order; occurrences do not overlap. A form of a keyword that the text
+// lacks is looked up in the dictionaries.
 struct DensityRow {
     std::string keyword;            // as given, trimmed
     std::int64_t keywordWords = 0;  // words in the keyword
@@ -79,7 +105,8 @@ struct DensityRow {
     bool tooDense = false;          // density > DensityWarningPercent
 };
 
-// The keywords of a keywords line: split at commas, trimmed, empty ones dropped.
+// The keywords of a keywords line: split at commas (and line breaks), trimmed,
+// empty ones dropped.
 std::vector<std::string> SplitKeywords(std::string_view utf8Line);
 
 // An analysed text. The views below can be asked again with other options
@@ -112,6 +139,9 @@ using AnalysisProgress = std::function<void(int)>;
 
 // Analyses a windows-1251 text of the engine. HTML character references in it
 // (&nbsp; &raquo; &#8212; &#128512;) are read as the characters they stand for.
+// The lexicon must outlive the analysis (Density looks words up in it).
+// Progress runs from 0 to 100; a triggered stop token ends the analysis soon
+// with AnalysisCancelled.
 TextAnalysis AnalyseText(std::string_view cp1251Text, const Lexicon& lexicon,
                          std::stop_token stop = {}, const AnalysisProgress& progress = {});
 

@@ -1,0 +1,30 @@
+#include "semantics/function_words.h"
+
+#include "semantics/normaliser.h"
+#include "semantics/tokenizer.h"
+
+namespace quillmark::semantics::detail {
+
+std::vector<std::u16string> ParseWordList(std::u16string_view text) {
+    std::u16string uncommented;
+    uncommented.reserve(text.size());
+    bool comment = false;
+    for (const char16_t unit : text) {
+        if (unit == u'\n' || unit == u'\r') comment = false;
+        if (unit == u'#') comment = true;
+        uncommented += comment ? u' ' : unit;
+    }
+    Tokenizer tokenizer(Tokenizer::Path::IcuOnly);
+    Tokens tokens;
+    tokenizer.TokeniseUnicode(uncommented, tokens);
+    std::vector<std::u16string> words;
+    words.reserve(tokens.words.size());
+    for (const TokenisedWord& word : tokens.words) words.emplace_back(tokens.Word(word));
+    return words;
+}
+
+std::vector<std::u16string> BuiltInFunctionWords() {
+    return ParseWordList(FromUtf8(kBuiltInFunctionWordsUtf8));
+}
+
+}  // namespace quillmark::semantics::detail

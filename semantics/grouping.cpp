@@ -1,0 +1,232 @@
+// Word forms to groups. Each distinct word is looked up once, on every core,
+// in blocks that keep the dictionaries' answers few in memory at a time.
+//
+// The lemma of a word the dictionaries give several for (стали: сталь or
+// стать) is the candidate most frequent in the text already: the one with the
+// most tokens whose words have it as their only lemma, then the one with the
+// most tokens whose words have it among their candidates, then the first the
+// dictionaries offer. A listed function word keeps only the lemmas that are
+// function words too (им: он, оно, они), or stands as its own lemma.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "semantics/analysis_data.h"
+#include "semantics/normaliser.h"
+
+namespace quillmark::semantics::detail {
+namespace {
+
+constexpr std::size_t kBlock = 8192;
+
+void ReportProgress(const std::function<void(int)>& progress, int value) {
+    if (progress) progress(value);
+}
+
+// Looks up words [first, first + out.size()) on several threads.
+void LookUpBlock(const Lemmatizer& lemmatizer, const WordTable& words, std::uint32_t first,
+                 std::vector<LemmaCandidates>& out, std::stop_token stop) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureGuard;
+    const auto work = [&] {
+        try {
+            for (std::size_t i = next.fetch_add(64); i < out.size(); i = next.fetch_add(64)) {
+                if (stop.stop_requested()) return;
+                const std::size_t end = std::min(out.size(), i + 64);
+                for (std::size_t k = i; k < end; ++k) {
+                    out[k] = lemmatizer.Lookup(words.Word(first + static_cast<std::uint32_t>(k)));
+                }
+            }
+        } catch (...) {
+            const std::lock_guard lock(failureGuard);
+            failure = std::current_exception();
+        }
+    };
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t helpers = out.size() < 256 ? 0 : cores - 1;
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    threads.clear();
+    if (failure) std::rethrow_exception(failure);
+}
+
+std::int64_t MaxCount(const std::vector<WordGroup>& groups, bool significant) {
+    std::int64_t best = 0;
+    for (const WordGroup& g : groups) {
+        if (g.functionWord != significant) best = std::max(best, g.count);
+    }
+    return best;
+}
+
+TextMetrics Measure(const TextAnalysis::Data& data, std::int64_t characters,
+                    std::int64_t nonSpaceCharacters) {
+    TextMetrics m;
+    m.characters = characters;
+    m.charactersWithoutSpaces = nonSpaceCharacters;
+    m.distinctWords = static_cast<std::int64_t>(data.words.size());
+    m.distinctLemmas = static_cast<std::int64_t>(data.groups.size());
+    std::int64_t repeated = 0;
+    for (const WordGroup& g : data.groups) {
+        m.words += g.count;
+        if (g.functionWord) {
+            m.functionWords += g.count;
+        } else if (g.count >= 2) {
+            repeated += g.count;
+        }
+    }
+    if (m.words > 0) {
+        const auto words = static_cast<double>(m.words);
+        m.waterPercent = static_cast<double>(m.functionWords) / words * 100;
+        m.academicNausea = static_cast<double>(repeated) / words * 100;
+    }
+    m.classicNausea = std::sqrt(static_cast<double>(MaxCount(data.groups, true)));
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
+                                                        IdStream tokens, std::int64_t characters,
+                                                        std::int64_t nonSpaceCharacters,
+                                                        std::stop_token stop,
+                                                        const std::function<void(int)>& progress) {
+    auto data = std::make_shared<TextAnalysis::Data>();
+    data->lexicon = &lexicon;
+    const auto n = static_cast<std::uint32_t>(words.size());
+
+    // Candidates of every word as lemma ids (flat), or its stem id.
+    std::vector<std::uint32_t> candidateStart(n + 1, 0);
+    std::vector<std::uint32_t> candidates;
+    std::vector<std::uint32_t> stemOf(n, WordTable::NotFound);
+    std::vector<bool> listed(n, false);
+    std::vector<LemmaCandidates> block;
+    std::u16string normalised;
+    for (std::uint32_t first = 0; first < n; first += kBlock) {
+        if (stop.stop_requested()) throw AnalysisCancelled{};
+        block.assign(std::min<std::size_t>(kBlock, n - first), LemmaCandidates{});
+        LookUpBlock(lexicon.lemmatizer(), words, first, block, stop);
+        if (stop.stop_requested()) throw AnalysisCancelled{};
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            const std::uint32_t id = first + static_cast<std::uint32_t>(k);
+            const std::u16string_view word = words.Word(id);
+            const bool functionWord = lexicon.IsFunctionWord(word);
+            listed[id] = functionWord;
+            for (const std::u16string& lemma : block[k].lemmas) {
+                NormaliseWordInto(lemma, normalised);
+                if (normalised.empty()) continue;
+                if (functionWord && !lexicon.IsFunctionWord(normalised)) continue;
+                const std::uint32_t lemmaId = data->lemmas.Intern(normalised);
+                if (std::find(candidates.begin() + candidateStart[id], candidates.end(), lemmaId) ==
+                    candidates.end()) {
+                    candidates.push_back(lemmaId);
+                }
+            }
+            if (functionWord && candidates.size() == candidateStart[id]) {
+                candidates.push_back(data->lemmas.Intern(word));  // its own lemma
+            }
+            if (candidates.size() == candidateStart[id]) {
+                NormaliseWordInto(block[k].stem, normalised);
+                stemOf[id] =
+                    data->stems.Intern(normalised.empty() ? std::u16string(word) : normalised);
+            }
+            candidateStart[id + 1] = static_cast<std::uint32_t>(candidates.size());
+        }
+        ReportProgress(progress, static_cast<int>(80.0 * (first + block.size()) / n));
+    }
+    block.clear();
+    block.shrink_to_fit();
+
+    // How often each lemma is the only one, and one of several.
+    std::vector<std::int64_t> only(data->lemmas.size(), 0);
+    std::vector<std::int64_t> any(data->lemmas.size(), 0);
+    for (std::uint32_t id = 0; id < n; ++id) {
+        const std::uint32_t begin = candidateStart[id];
+        const std::uint32_t end = candidateStart[id + 1];
+        if (end - begin == 1) only[candidates[begin]] += words.Count(id);
+        for (std::uint32_t c = begin; c < end; ++c) any[candidates[c]] += words.Count(id);
+    }
+
+    data->lemmaGroup.assign(data->lemmas.size(), WordTable::NotFound);
+    data->stemGroup.assign(data->stems.size(), WordTable::NotFound);
+    data->wordGroup.assign(n, 0);
+    for (std::uint32_t id = 0; id < n; ++id) {
+        const std::uint32_t begin = candidateStart[id];
+        const std::uint32_t end = candidateStart[id + 1];
+        std::uint32_t* group = nullptr;
+        std::u16string_view headword;
+        if (begin < end) {
+            std::uint32_t best = candidates[begin];
+            for (std::uint32_t c = begin + 1; c < end; ++c) {
+                const std::uint32_t l = candidates[c];
+                if (only[l] > only[best] || (only[l] == only[best] && any[l] > any[best])) best = l;
+            }
+            group = &data->lemmaGroup[best];
+            headword = data->lemmas.Word(best);
+        } else {
+            group = &data->stemGroup[stemOf[id]];
+        }
+        if (*group == WordTable::NotFound) {
+            *group = static_cast<std::uint32_t>(data->groups.size());
+            WordGroup g;
+            g.headword = headword;  // empty for a stem group: its most frequent form, below
+            g.functionWord = !headword.empty() && lexicon.IsFunctionWord(headword);
+            data->groups.push_back(std::move(g));
+        }
+        WordGroup& g = data->groups[*group];
+        g.count += words.Count(id);
+        g.words.push_back(id);
+        data->wordGroup[id] = *group;
+    }
+    if (stop.stop_requested()) throw AnalysisCancelled{};
+
+    for (WordGroup& g : data->groups) {
+        std::sort(g.words.begin(), g.words.end(), [&words](std::uint32_t a, std::uint32_t b) {
+            if (words.Count(a) != words.Count(b)) return words.Count(a) > words.Count(b);
+            return words.Word(a) < words.Word(b);
+        });
+        if (g.headword.empty()) g.headword = words.Word(g.words.front());
+    }
+    ReportProgress(progress, 95);
+
+    data->words = std::move(words);
+    data->tokens = std::move(tokens);
+    data->metrics = Measure(*data, characters, nonSpaceCharacters);
+    ReportProgress(progress, 100);
+    return data;
+}
+
+std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view word) {
+    const std::uint32_t id = data.words.Find(word);
+    if (id != WordTable::NotFound) return data.wordGroup[id];
+    if (data.lexicon == nullptr) return WordTable::NotFound;
+    // A form the text lacks: the candidate lemma most frequent in the text.
+    const LemmaCandidates found = data.lexicon->lemmatizer().Lookup(word);
+    const bool functionWord = data.lexicon->IsFunctionWord(word);
+    std::uint32_t best = WordTable::NotFound;
+    std::vector<std::u16string> lemmas;
+    for (const std::u16string& lemma : found.lemmas) lemmas.push_back(NormaliseWord(lemma));
+    if (functionWord) lemmas.emplace_back(word);
+    for (const std::u16string& lemma : lemmas) {
+        if (functionWord && !data.lexicon->IsFunctionWord(lemma)) continue;
+        const std::uint32_t lemmaId = data.lemmas.Find(lemma);
+        if (lemmaId == WordTable::NotFound) continue;
+        const std::uint32_t group = data.lemmaGroup[lemmaId];
+        if (group == WordTable::NotFound) continue;
+        if (best == WordTable::NotFound || data.groups[group].count > data.groups[best].count) {
+            best = group;
+        }
+    }
+    if (best != WordTable::NotFound || !found.lemmas.empty()) return best;
+    const std::u16string stem =
+        NormaliseWord(found.stem.empty() ? std::u16string(word) : found.stem);
+    const std::uint32_t stemId = data.stems.Find(stem);
+    return stemId == WordTable::NotFound ? WordTable::NotFound : data.stemGroup[stemId];
+}
+
+}  // namespace quillmark::semantics::detail

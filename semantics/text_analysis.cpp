@@ -1,0 +1,93 @@
+// The analysis object and its semantic core.
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include "semantics/analysis_data.h"
+#include "semantics/normaliser.h"
+#include "semantics/row_order.h"
+
+namespace quillmark::semantics {
+namespace {
+
+// The letters (and digits) of a headword; hyphens and apostrophes are not counted.
+int Letters(std::u16string_view word) {
+    int letters = 0;
+    for (std::size_t i = 0; i < word.size();) {
+        UChar32 cp = 0;
+        U16_NEXT(word.data(), i, word.size(), cp);
+        if (u_isUAlphabetic(cp) || u_isdigit(cp)) ++letters;
+    }
+    return letters;
+}
+
+double Percent(std::int64_t part, std::int64_t whole) {
+    return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole) * 100;
+}
+
+}  // namespace
+
+TextAnalysis::TextAnalysis() : data_(std::make_shared<Data>()) {}
+TextAnalysis::TextAnalysis(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+
+TextMetrics TextAnalysis::Metrics() const { return data_->metrics; }
+
+std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
+    const Data& d = *data_;
+    // A row is a group, or a word when forms are not grouped.
+    struct Candidate {
+        std::u16string_view headword;
+        std::int64_t count;
+        bool functionWord;
+        std::uint32_t source;
+    };
+    std::vector<Candidate> candidates;
+    const auto consider = [&](std::u16string_view headword, std::int64_t count, bool functionWord,
+                              std::uint32_t source) {
+        if (functionWord && !options.keepFunctionWords) return;
+        if (count < options.minRepeats || Letters(headword) < options.minLength) return;
+        candidates.push_back({headword, count, functionWord, source});
+    };
+    if (options.groupForms) {
+        for (std::uint32_t g = 0; g < d.groups.size(); ++g) {
+            const WordGroup& group = d.groups[g];
+            consider(group.headword, group.count, group.functionWord, g);
+        }
+    } else {
+        for (std::uint32_t w = 0; w < d.words.size(); ++w) {
+            consider(d.words.Word(w), d.words.Count(w), d.groups[d.wordGroup[w]].functionWord, w);
+        }
+    }
+
+    std::vector<std::uint32_t> order(candidates.size());
+    std::vector<std::int64_t> counts(candidates.size());
+    std::vector<std::u16string_view> headwords(candidates.size());
+    for (std::uint32_t i = 0; i < candidates.size(); ++i) {
+        order[i] = i;
+        counts[i] = candidates[i].count;
+        headwords[i] = candidates[i].headword;
+    }
+    detail::RowOrder().Sort(order, counts, headwords);
+
+    std::vector<CoreRow> rows;
+    rows.reserve(order.size());
+    for (const std::uint32_t i : order) {
+        const Candidate& c = candidates[i];
+        CoreRow row;
+        row.headword = ToUtf8(c.headword);
+        row.count = c.count;
+        row.percent = Percent(c.count, d.metrics.words);
+        row.functionWord = c.functionWord;
+        if (options.groupForms) {
+            for (const std::uint32_t w : d.groups[c.source].words) {
+                row.forms.push_back({ToUtf8(d.words.Word(w)), d.words.Count(w)});
+            }
+        } else {
+            row.forms.push_back({row.headword, c.count});
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace quillmark::semantics

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::semantics::detail {
+
+// One word of a tokenised piece of text.
+struct TokenisedWord {
+    std::uint32_t offset = 0;  // in Tokens::text
+    std::uint32_t length = 0;
+    bool sentenceStart = false;  // a sentence break lies between it and the word before
+    bool operator==(const TokenisedWord&) const = default;
+};
+
+// What the tokeniser found in a piece of text: its words in normalised form
+// (see NormaliseWord) and its character counts.
+struct Tokens {
+    std::u16string text;  // the words one after another
+    std::vector<TokenisedWord> words;
+    std::int64_t characters = 0;          // line breaks not counted
+    std::int64_t nonSpaceCharacters = 0;  // neither white space nor line breaks
+
+    std::u16string_view Word(const TokenisedWord& word) const {
+        return std::u16string_view(text).substr(word.offset, word.length);
+    }
+    void Clear();
+    bool operator==(const Tokens&) const = default;
+};
+
+// The words and sentences of a text.
+//
+// Words are found by ICU's word-break rules and then by these of our own: a
+// word is a run of letters and digits (with the combining marks and format
+// characters inside it, and apostrophes between letters); any other
+// character ends it, so '.' splits initials (А.Круглов) and quotes, dashes and
+// ellipses never stick to a word. A hyphen between two letters joins a
+// compound (из-за, что-то, Санкт-Петербург). A run with no letter is a number,
+// not a word, and a number takes a hyphenated ending with it (5-го, 1990-х).
+//
+// Sentences end where ICU's sentence-break rules say (after . ! ? followed by
+// a capital letter, among others) and at every line break, so that a heading
+// without a full stop is a sentence of its own.
+//
+// Text arrives in segments: lines with their line breaks, or parts of a long
+// line cut by SafeCut. Plain segments (letters, digits, spaces and common
+// punctuation of windows-1251) take a fast path that yields what the ICU path
+// yields; the rest, character references included, go through ICU.
+class Tokenizer {
+public:
+    enum class Path { Auto, IcuOnly };
+    explicit Tokenizer(Path path = Path::Auto);
+    ~Tokenizer();
+    Tokenizer(const Tokenizer&) = delete;
+    Tokenizer& operator=(const Tokenizer&) = delete;
+
+    // Appends the words of one windows-1251 segment to `out`.
+    void Tokenise(std::string_view cp1251Segment, Tokens& out);
+    // Appends the words of a UTF-16 text to `out` (keywords, word lists).
+    void TokeniseUnicode(std::u16string_view text, Tokens& out);
+
+    // Whether the segment can take the fast path.
+    static bool IsPlain(std::string_view cp1251Segment);
+
+private:
+    struct Piece;
+    struct Icu;
+    void FastPieces(std::string_view segment);
+    void IcuPieces(std::u16string_view text);
+    template <typename Unit>
+    void Emit(const Unit* text, std::size_t length, bool unicode, Tokens& out);
+
+    Path path_;
+    bool sentenceEnded_ = true;
+    std::vector<Piece> pieces_;
+    std::vector<std::uint32_t> breaks_;  // sentence breaks inside the segment
+    std::u16string decoded_;
+    std::u16string scratch_;
+    std::unique_ptr<Icu> icu_;
+};
+
+// A place to cut a long line so that its words and sentences stay the same on
+// both sides: just after a space that has a letter or digit on either side.
+// Returns the first such place at or after `from`, or npos.
+std::size_t SafeCut(std::string_view cp1251, std::size_t from);
+
+}  // namespace quillmark::semantics::detail

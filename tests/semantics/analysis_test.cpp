@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stop_token>
+
+#include "semantics/fake_lemmatizer.h"
+#include "semantics/semantic_analysis.h"
+#include "text/codepage.h"
+
+namespace quillmark::semantics {
+namespace {
+
+using testing::FakeLemmatizer;
+using testing::Words;
+
+std::shared_ptr<Lexicon> MakeLexicon() {
+    return std::make_shared<Lexicon>(
+        std::make_unique<FakeLemmatizer>(std::map<std::string, std::vector<std::string>>{
+            {"наука", {"наука"}},
+            {"науки", {"наука"}},
+            {"науку", {"наука"}},
+            {"растут", {"расти"}},
+            {"любят", {"любить"}},
+            {"сад", {"сад"}},
+            {"сады", {"сад"}},
+            {"саду", {"сад"}},
+            {"яблоня", {"яблоня"}},
+            {"яблони", {"яблоня"}},
+            {"яблоню", {"яблоня"}},
+            {"яблонями", {"яблоня"}},
+            {"белая", {"белый"}},
+            {"белые", {"белый"}},
+            {"белую", {"белый"}},
+            {"белыми", {"белый"}},
+            {"цветет", {"цвести"}},
+            {"сажают", {"сажать"}},
+            {"стали", {"сталь", "стать"}},
+            {"сталь", {"сталь"}},
+            {"стать", {"стать"}},
+        }),
+        Words({"и", "а", "в"}));
+}
+
+TextAnalysis Analyse(const char* utf8, const Lexicon& lexicon) {
+    return AnalyseText(Utf8ToCp1251(utf8), lexicon);
+}
+
+// Eleven words: наука ×4 in three forms, сад ×2, и ×2, а, растут, любят.
+constexpr const char* kScience = "Наука и наука. Науки растут!\nСад и сады, а науку любят.";
+
+TEST(AnalysisTest, MetricsByHand) {
+    const auto lexicon = MakeLexicon();
+    const TextMetrics m = Analyse(kScience, *lexicon).Metrics();
+    EXPECT_EQ(m.characters, 54);
+    EXPECT_EQ(m.charactersWithoutSpaces, 45);
+    EXPECT_EQ(m.words, 11);
+    EXPECT_EQ(m.distinctWords, 9);
+    EXPECT_EQ(m.distinctLemmas, 6);  // наука сад и а расти любить
+    EXPECT_EQ(m.functionWords, 3);
+    EXPECT_DOUBLE_EQ(m.waterPercent, 3.0 / 11 * 100);
+    EXPECT_DOUBLE_EQ(m.classicNausea, 2.0);              // sqrt(4)
+    EXPECT_DOUBLE_EQ(m.academicNausea, 6.0 / 11 * 100);  // наука 4 + сад 2
+}
+
+TEST(AnalysisTest, EmptyText) {
+    const auto lexicon = MakeLexicon();
+    for (const TextAnalysis& analysis :
+         {TextAnalysis(), Analyse("", *lexicon), Analyse(" 12, -\r\n", *lexicon)}) {
+        const TextMetrics m = analysis.Metrics();
+        EXPECT_EQ(m.words, 0);
+        EXPECT_EQ(m.waterPercent, 0);
+        EXPECT_EQ(m.classicNausea, 0);
+        EXPECT_TRUE(analysis.Core({}).empty());
+        EXPECT_TRUE(analysis.Phrases(2, {}).empty());
+        const std::vector<std::string> keywords = {"сад"};
+        EXPECT_EQ(analysis.Density(keywords).at(0).occurrences, 0);
+    }
+}
+
+std::string Show(const std::vector<CoreRow>& rows) {
+    std::string out;
+    for (const CoreRow& row : rows) {
+        out +=
+            row.headword + " " + std::to_string(row.count) + (row.functionWord ? "*" : "") + " (";
+        for (std::size_t i = 0; i < row.forms.size(); ++i) {
+            out += (i ? " " : "") + row.forms[i].form + ":" + std::to_string(row.forms[i].count);
+        }
+        out += ") ";
+    }
+    return out;
+}
+
+TEST(AnalysisTest, CoreGroupsFormsAndSetsFunctionWordsApart) {
+    const auto lexicon = MakeLexicon();
+    const TextAnalysis analysis = Analyse(kScience, *lexicon);
+    const std::vector<CoreRow> rows = analysis.Core({});
+    EXPECT_EQ(Show(rows), "наука 4 (наука:2 науки:1 науку:1) сад 2 (сад:1 сады:1) ");
+    EXPECT_DOUBLE_EQ(rows.at(0).percent, 4.0 / 11 * 100);
+
+    EXPECT_EQ(Show(analysis.Core({.keepFunctionWords = true, .minLength = 1})),
+              "наука 4 (наука:2 науки:1 науку:1) и 2* (и:2) сад 2 (сад:1 сады:1) ");
+    EXPECT_EQ(Show(analysis.Core({.groupForms = false, .minLength = 1, .minRepeats = 1})),
+              "наука 2 (наука:2) любят 1 (любят:1) науки 1 (науки:1) науку 1 (науку:1) "
+              "растут 1 (растут:1) сад 1 (сад:1) сады 1 (сады:1) ");
+    EXPECT_EQ(Show(analysis.Core({.minLength = 5, .minRepeats = 1})),
+              "наука 4 (наука:2 науки:1 науку:1) любить 1 (любят:1) расти 1 (растут:1) ");
+}
+
+TEST(AnalysisTest, AmbiguousFormTakesTheLemmaMoreFrequentInTheText) {
+    const auto lexicon = MakeLexicon();
+    // стали: сталь or стать; сталь stands alone twice, стать once.
+    const TextAnalysis analysis = Analyse("стали сталь сталь стать стали", *lexicon);
+    EXPECT_EQ(Show(analysis.Core({.minRepeats = 1})),
+              "сталь 4 (стали:2 сталь:2) стать 1 (стать:1) ");
+    // Unknown words group by stem and are shown by their most frequent form, never by the stem.
+    EXPECT_EQ(Show(Analyse("Котлеты котлета котлеты котлетой", *lexicon).Core({})),
+              "котлеты 4 (котлеты:2 котлета:1 котлетой:1) ");
+}
+
+// Fifteen words in four sentences.
+constexpr const char* kGarden =
+    "Яблоня белая цветёт. Белая яблоня и яблони белые.\r\n"
+    "Яблоню белую сажают в саду. Яблоня белая!";
+
+std::string Show(const std::vector<PhraseRow>& rows) {
+    std::string out;
+    for (const PhraseRow& row : rows) {
+        out += row.phrase + " " + std::to_string(row.count) + " (";
+        for (std::size_t i = 0; i < row.wordings.size(); ++i) {
+            out += (i ? ", " : "") + row.wordings[i].form + ":" +
+                   std::to_string(row.wordings[i].count);
+        }
+        out += ") ";
+    }
+    return out;
+}
+
+TEST(AnalysisTest, PhrasesInsideSentencesWithoutFunctionWordsAtTheirEnds) {
+    const auto lexicon = MakeLexicon();
+    const TextAnalysis analysis = Analyse(kGarden, *lexicon);
+    const std::vector<PhraseRow> pairs = analysis.Phrases(2, {});
+    EXPECT_EQ(Show(pairs), "яблоня белая 4 (яблоня белая:2, яблони белые:1, яблоню белую:1) ");
+    EXPECT_DOUBLE_EQ(pairs.at(0).percent, 4.0 * 2 / 15 * 100);
+    EXPECT_EQ(Show(analysis.Phrases(2, {.groupForms = false})), "яблоня белая 2 (яблоня белая:2) ");
+    EXPECT_EQ(
+        Show(analysis.Phrases(3, {.minRepeats = 1})),
+        "сажают в саду 1 (сажают в саду:1) яблоню белую сажают 1 (яблоню белую сажают:1) "
+        "яблоня белая цветет 1 (яблоня белая цветет:1) яблоня и яблони 1 (яблоня и яблони:1) ");
+    EXPECT_TRUE(analysis.Phrases(4, {}).empty());
+}
+
+TEST(AnalysisTest, DensityOfKeywordsAsLemmaSequences) {
+    const auto lexicon = MakeLexicon();
+    const TextAnalysis analysis = Analyse(kGarden, *lexicon);
+    const std::vector<std::string> keywords = SplitKeywords(
+        " яблоня белая, сад,,белая яблоня , груша, цветет белая, яблонями белыми, 15");
+    ASSERT_EQ(keywords.size(), 7u);
+    const std::vector<DensityRow> rows = analysis.Density(keywords);
+    const auto expect = [&](std::size_t i, const char* keyword, std::int64_t words,
+                            std::int64_t occurrences) {
+        const DensityRow& row = rows.at(i);
+        EXPECT_EQ(row.keyword, keyword);
+        EXPECT_EQ(row.keywordWords, words) << keyword;
+        EXPECT_EQ(row.occurrences, occurrences) << keyword;
+        EXPECT_DOUBLE_EQ(row.density, words == 0 ? 0.0 : occurrences * words / 15.0 * 100)
+            << keyword;
+        EXPECT_EQ(row.tooDense, row.density > 3.0) << keyword;
+    };
+    expect(0, "яблоня белая", 2, 4);
+    expect(1, "сад", 1, 1);
+    expect(2, "белая яблоня", 2, 1);
+    expect(3, "груша", 1, 0);
+    expect(4, "цветет белая", 2, 0);     // across a sentence end
+    expect(5, "яблонями белыми", 2, 4);  // forms the text lacks
+    expect(6, "15", 0, 0);
+
+    const std::vector<std::string> repeated = {"ура ура"};
+    EXPECT_EQ(Analyse("ура ура ура", *lexicon).Density(repeated).at(0).occurrences, 1);
+}
+
+TEST(AnalysisTest, ReferencesAreReadAsCharacters) {
+    const auto lexicon = MakeLexicon();
+    const TextAnalysis analysis =
+        Analyse("&laquo;Сад&raquo;&nbsp;&#8212; сад&#x2026; &#128512;", *lexicon);
+    EXPECT_EQ(Show(analysis.Core({})), "сад 2 (сад:2) ");
+    EXPECT_EQ(analysis.Metrics().words, 2);
+    EXPECT_EQ(analysis.Metrics().characters, 14);  // «Сад» NBSP — space сад… space 😀
+}
+
+std::string Summary(const TextAnalysis& analysis) {
+    const TextMetrics m = analysis.Metrics();
+    std::string out = std::to_string(m.characters) + " " +
+                      std::to_string(m.charactersWithoutSpaces) + " " + std::to_string(m.words) +
+                      " " + std::to_string(m.distinctWords) + " | ";
+    out += Show(analysis.Core({.keepFunctionWords = true, .minLength = 1, .minRepeats = 1}));
+    out += "| " + Show(analysis.Phrases(2, {.minRepeats = 1}));
+    out += "| " + Show(analysis.Phrases(3, {.minRepeats = 1}));
+    return out;
+}
+
+TEST(AnalysisTest, PartsSplitAnywhereGiveTheWholeTextsAnalysis) {
+    const auto lexicon = MakeLexicon();
+    const Text text =
+        Utf8ToCp1251(std::string(kGarden) + "\r\nСад&nbsp;и&#1105;&laquo;сады\r\n" + kScience);
+    const std::string expected = Summary(AnalyseText(text, *lexicon));
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        TextAnalyser analyser(*lexicon);
+        analyser.Feed(std::string_view(text).substr(0, split));
+        analyser.Feed(std::string_view(text).substr(split));
+        ASSERT_EQ(Summary(analyser.Finish()), expected) << "split at " << split;
+    }
+    TextAnalyser byteByByte(*lexicon);
+    for (const char c : text) byteByByte.Feed(std::string_view(&c, 1));
+    EXPECT_EQ(Summary(byteByByte.Finish()), expected);
+}
+
+TEST(AnalysisTest, LongLinesAreCutWithoutChangingTheResult) {
+    const auto lexicon = MakeLexicon();
+    Text line;
+    for (int i = 0; line.size() < 700'000; ++i) {
+        line += Utf8ToCp1251(i % 7 == 0 ? "Яблоня белая цветёт. " : "сад и сады, яблони белые ");
+        if (i % 1000 == 0) line += "&nbsp;";
+    }
+    const std::string expected = Summary(AnalyseText(line, *lexicon));
+    TextAnalyser analyser(*lexicon);
+    for (std::size_t at = 0; at < line.size(); at += 4096) {
+        analyser.Feed(std::string_view(line).substr(at, 4096));
+    }
+    EXPECT_EQ(Summary(analyser.Finish()), expected);
+}
+
+TEST(AnalysisTest, CancellationAndProgress) {
+    const auto lexicon = MakeLexicon();
+    Text text;
+    while (text.size() < 2'000'000) text += Utf8ToCp1251("Яблоня белая цветёт.\r\n");
+
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_THROW(AnalyseText(text, *lexicon, stopped.get_token()), AnalysisCancelled);
+
+    std::stop_source midway;
+    std::vector<int> seen;
+    EXPECT_THROW(AnalyseText(text, *lexicon, midway.get_token(),
+                             [&](int value) {
+                                 seen.push_back(value);
+                                 if (value >= 30) midway.request_stop();
+                             }),
+                 AnalysisCancelled);
+    EXPECT_LT(seen.back(), 80);
+
+    std::vector<int> progress;
+    AnalyseText(text, *lexicon, {}, [&](int value) { progress.push_back(value); });
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+TEST(AnalysisTest, EachDistinctWordIsLookedUpOnce) {
+    auto lemmatizer =
+        std::make_unique<FakeLemmatizer>(std::map<std::string, std::vector<std::string>>{});
+    const FakeLemmatizer& fake = *lemmatizer;
+    const Lexicon lexicon(std::move(lemmatizer), {});
+    Analyse("сад сад Сад сады сад", lexicon);
+    EXPECT_EQ(fake.lookups, 2);
+}
+
+}  // namespace
+}  // namespace quillmark::semantics
