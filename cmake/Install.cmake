@@ -35,6 +35,9 @@ add_custom_command(OUTPUT ${QUILLMARK_MAN_PAGE}
 add_custom_target(quillmark_man_page ALL DEPENDS ${QUILLMARK_MAN_PAGE})
 install(FILES ${QUILLMARK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The licence in Debian's machine-readable format, where Debian packages keep it.
+install(FILES ${QUILLMARK_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillmark)
+
 # Sample texts to try the window and the command line tool on.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
     DESTINATION ${CMAKE_INSTALL_DATADIR}/quillmark/examples)
@@ -65,8 +68,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLMARK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLMARK_HOME_PAGE}")
-# The library packages (Qt, ICU, the C++ runtime) come from what the binaries link.
+# The library packages (Qt, ICU, the C++ runtime, lttoolbox, Hunspell, libstemmer) come
+# from what the binaries link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Russian texts in Qt's own dialogs; the shell opener behind the home page link and the preview.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# The dictionaries behind word grouping (Hunspell's Russian dictionary, Apertium's Russian
+# analyser) are recommended rather than required: without them the program still runs and
+# groups word forms by the Snowball stem alone, and apertium-rus-ukr pulls in the whole
+# translation engine, of which only one data file is read. apt installs them by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, hunspell-ru, apertium-rus-ukr")
 include(CPack)

@@ -3,9 +3,10 @@
 
 #include <libstemmer.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "semantics/lemmatizer_sources.h"
@@ -22,9 +23,18 @@ public:
     }
 
     std::u16string Stem(std::u16string_view word) {
+        // Plain loops rather than ICU's converters: most words are short and this
+        // runs for every distinct word of a text.
         std::string utf8;
-        icu::UnicodeString(false, word.data(), static_cast<int32_t>(word.size()))
-            .toUTF8String(utf8);
+        utf8.reserve(word.size() * 2);
+        for (std::size_t i = 0; i < word.size();) {
+            UChar32 c;
+            U16_NEXT(word.data(), i, word.size(), c);
+            char bytes[U8_MAX_LENGTH];
+            std::size_t length = 0;
+            U8_APPEND_UNSAFE(bytes, length, c);
+            utf8.append(bytes, length);
+        }
         sb_stemmer* stemmer = Borrow();
         if (stemmer == nullptr) return std::u16string(word);
         const sb_symbol* stem =
@@ -32,10 +42,16 @@ public:
                             static_cast<int>(utf8.size()));
         std::u16string result;
         if (stem != nullptr) {
-            const icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-                icu::StringPiece(reinterpret_cast<const char*>(stem), sb_stemmer_length(stemmer)));
-            result.assign(reinterpret_cast<const char16_t*>(u.getBuffer()),
-                          static_cast<std::size_t>(u.length()));
+            const auto length = static_cast<std::size_t>(sb_stemmer_length(stemmer));
+            result.reserve(length);
+            for (std::size_t i = 0; i < length;) {
+                UChar32 c;
+                U8_NEXT_OR_FFFD(stem, i, length, c);
+                char16_t units[U16_MAX_LENGTH];
+                std::size_t count = 0;
+                U16_APPEND_UNSAFE(units, count, c);
+                result.append(units, count);
+            }
         } else {
             result = word;  // out of memory: the word stands for itself
         }
@@ -74,18 +90,45 @@ public:
     explicit ChainLemmatizer(std::vector<std::unique_ptr<LemmaSource>> sources)
         : sources_(std::move(sources)) {}
 
+    // Every source is asked: the first that knows the word gives its lemmas, and
+    // a later one adds a lemma only when no earlier source knows that lemma as a
+    // word at all. An earlier dictionary that lacks the verb мыть cannot have
+    // ruled out мыла as its form; one that knows стать and still reads статью
+    // only as статья has.
     LemmaCandidates Lookup(std::u16string_view word) const override {
         LemmaCandidates candidates;
         if (word.empty()) return candidates;
-        for (const auto& source : sources_) {
-            candidates.lemmas = source->Lemmas(word);
-            if (!candidates.lemmas.empty()) break;
+        for (std::size_t s = 0; s < sources_.size(); ++s) {
+            const bool known = !candidates.lemmas.empty();
+            if (known && !MayAdd(s, word, candidates.lemmas)) continue;
+            for (std::u16string& lemma : sources_[s]->Lemmas(word)) {
+                if (std::find(candidates.lemmas.begin(), candidates.lemmas.end(), lemma) !=
+                    candidates.lemmas.end())
+                    continue;
+                if (known && KnownBefore(s, lemma)) continue;
+                candidates.lemmas.push_back(std::move(lemma));
+            }
         }
         candidates.stem = SnowballStem(word);
         return candidates;
     }
 
 private:
+    bool MayAdd(std::size_t source, std::u16string_view word,
+                const std::vector<std::u16string>& lemmas) const {
+        for (const std::u16string& lemma : sources_[source]->PossibleLemmas(word))
+            if (std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end() &&
+                !KnownBefore(source, lemma))
+                return true;
+        return false;
+    }
+
+    bool KnownBefore(std::size_t source, std::u16string_view word) const {
+        for (std::size_t s = 0; s < source; ++s)
+            if (!sources_[s]->Lemmas(word).empty()) return true;
+        return false;
+    }
+
     std::vector<std::unique_ptr<LemmaSource>> sources_;
 };
 

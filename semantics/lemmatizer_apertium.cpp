@@ -9,6 +9,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -24,6 +25,8 @@ namespace {
 constexpr std::size_t MaxOutputSymbols = 160;
 // More analyses than any Russian form has; stops a pathological walk.
 constexpr std::size_t MaxAnalyses = 64;
+// Longer words are in no dictionary.
+constexpr std::size_t MaxLetters = 48;
 
 struct Arc {
     std::int32_t input;   // a character, or 0 for none
@@ -39,9 +42,14 @@ public:
     std::string_view Name() const override { return "Apertium"; }
 
 private:
+    // One look-up's state, kept on the stack: a word the dictionary does not
+    // know costs no allocation.
     struct Walk {
-        std::u32string_view word;
-        std::vector<std::int32_t> output;
+        std::array<std::int32_t, MaxLetters> word;
+        std::array<std::uint64_t, MaxLetters + 1> need;  // the mask bit each position needs
+        std::size_t length = 0;
+        std::array<std::int32_t, MaxOutputSymbols + 1> output;
+        std::size_t outputLength = 0;
         std::vector<std::u16string> lemmas;
         std::size_t analyses = 0;
     };
@@ -77,6 +85,12 @@ int LetterBit(std::int32_t c) {
     if (in(U'a', U'z')) return 33 + from(U'a');
     if (in(U'A', U'Z')) return 33 + from(U'A');
     return OtherBit;
+}
+
+// The dictionary numbers homonymous lemmas with superscript digits (заговорить¹);
+// they are not part of the word.
+bool IsHomonymNumber(std::int32_t c) {
+    return c == 0xB2 || c == 0xB3 || c == 0xB9 || (c >= 0x2070 && c <= 0x2079);
 }
 
 std::uint64_t Bit(int bit) { return std::uint64_t{1} << bit; }
@@ -142,10 +156,11 @@ bool ApertiumAnalyser::Load(const std::filesystem::path& path) {
 
 void ApertiumAnalyser::Emit(Walk& walk) {
     std::u16string lemma;
-    for (const std::int32_t symbol : walk.output) {
+    for (std::size_t i = 0; i < walk.outputLength; ++i) {
+        const std::int32_t symbol = walk.output[i];
         // The lemma ends at its first tag; '#' starts the fixed part of a multiword.
         if (symbol < 0 || symbol == U'#' || symbol == U'+') break;
-        if (symbol == 0) continue;
+        if (symbol == 0 || IsHomonymNumber(symbol)) continue;
         if (U16_LENGTH(symbol) == 2) {
             lemma.push_back(static_cast<char16_t>(U16_LEAD(symbol)));
             lemma.push_back(static_cast<char16_t>(U16_TRAIL(symbol)));
@@ -160,15 +175,16 @@ void ApertiumAnalyser::Emit(Walk& walk) {
 }
 
 void ApertiumAnalyser::FollowArc(const Arc& arc, std::size_t position, Walk& walk) const {
-    walk.output.push_back(arc.output);
+    if ((next_[arc.target] & walk.need[position]) == 0) return;
+    if (walk.outputLength == MaxOutputSymbols) return;
+    walk.output[walk.outputLength++] = arc.output;
     Follow(arc.target, position, walk);
-    walk.output.pop_back();
+    --walk.outputLength;
 }
 
 void ApertiumAnalyser::Follow(std::uint32_t state, std::size_t position, Walk& walk) const {
-    if (walk.analyses >= MaxAnalyses || walk.output.size() > MaxOutputSymbols) return;
-    const bool atEnd = position == walk.word.size();
-    if ((next_[state] & Bit(atEnd ? EndBit : LetterBit(walk.word[position]))) == 0) return;
+    if (walk.analyses >= MaxAnalyses) return;
+    const bool atEnd = position == walk.length;
     if (atEnd && final_[state]) {
         ++walk.analyses;
         Emit(walk);
@@ -177,9 +193,9 @@ void ApertiumAnalyser::Follow(std::uint32_t state, std::size_t position, Walk& w
     const Arc* end = arcs_.data() + firstArc_[state + 1];
     for (const Arc* arc = begin; arc != end && arc->input == 0; ++arc)
         FollowArc(*arc, position, walk);
-    if (position == walk.word.size()) return;
+    if (atEnd) return;
     // The dictionary writes proper names with a capital; the words arrive in lower case.
-    const auto letter = static_cast<std::int32_t>(walk.word[position]);
+    const std::int32_t letter = walk.word[position];
     const std::int32_t capital = position == 0 ? u_toupper(letter) : letter;
     for (const std::int32_t wanted : {letter, capital}) {
         const Arc* arc = std::lower_bound(
@@ -190,15 +206,17 @@ void ApertiumAnalyser::Follow(std::uint32_t state, std::size_t position, Walk& w
 }
 
 std::vector<std::u16string> ApertiumAnalyser::Lemmas(std::u16string_view word) const {
-    std::u32string letters;
-    letters.reserve(word.size());
+    Walk walk;
     for (std::size_t i = 0; i < word.size();) {
+        if (walk.length == MaxLetters) return {};
         UChar32 c;
         U16_NEXT(word.data(), i, word.size(), c);
-        letters.push_back(static_cast<char32_t>(c));
+        walk.need[walk.length] = Bit(LetterBit(c));
+        walk.word[walk.length++] = c;
     }
-    Walk walk{.word = letters, .output = {}, .lemmas = {}};
-    for (const std::uint32_t initial : initial_) Follow(initial, 0, walk);
+    walk.need[walk.length] = Bit(EndBit);
+    for (const std::uint32_t initial : initial_)
+        if ((next_[initial] & walk.need[0]) != 0) Follow(initial, 0, walk);
     return std::move(walk.lemmas);
 }
 

@@ -20,6 +20,11 @@ public:
     // the same way, the source's preferred first, without repeats; empty when
     // the source does not know the word. Safe to call from several threads.
     virtual std::vector<std::u16string> Lemmas(std::u16string_view normalisedWord) const = 0;
+    // Every lemma Lemmas() could give for the word, and perhaps more, found
+    // quickly: the chain skips a source whose answer could add nothing.
+    virtual std::vector<std::u16string> PossibleLemmas(std::u16string_view normalisedWord) const {
+        return Lemmas(normalisedWord);
+    }
     virtual std::string_view Name() const = 0;
 };
 

@@ -63,14 +63,17 @@ std::vector<Form> ReadFamilies(const std::string& path) {
     return forms;
 }
 
-// The grouping key of every form as the analysis would choose it in a text made
-// of the whole table, each form once: among a word's lemmas the one offered by
-// the most words of the text (the first on a tie); a word without lemmas is
-// keyed by its stem.
+// The grouping key of every form as the analysis chooses it in a text made of
+// the whole table, each form once: among a word's lemmas the one that is the
+// only lemma of the most words, then the one offered by the most words, then
+// the first offered; a word without lemmas is keyed by its stem.
 std::vector<std::u16string> GroupKeys(const std::vector<qs::LemmaCandidates>& candidates) {
+    std::unordered_map<std::u16string, int> only;
     std::unordered_map<std::u16string, int> offered;
-    for (const auto& c : candidates)
+    for (const auto& c : candidates) {
+        if (c.lemmas.size() == 1) ++only[c.lemmas.front()];
         for (const auto& lemma : c.lemmas) ++offered[lemma];
+    }
     std::vector<std::u16string> keys;
     for (const auto& c : candidates) {
         if (c.lemmas.empty()) {
@@ -79,7 +82,8 @@ std::vector<std::u16string> GroupKeys(const std::vector<qs::LemmaCandidates>& ca
         }
         const std::u16string* best = &c.lemmas.front();
         for (const auto& lemma : c.lemmas)
-            if (offered[lemma] > offered[*best]) best = &lemma;
+            if (std::pair(only[lemma], offered[lemma]) > std::pair(only[*best], offered[*best]))
+                best = &lemma;
         keys.push_back(*best);
     }
     return keys;

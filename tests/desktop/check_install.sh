@@ -47,6 +47,11 @@ fi
 
 gzip -t "$share/man/man1/quillmark-cli.1.gz" || fail "the manual page is no valid gzip file"
 
+copyright=$share/doc/quillmark/copyright
+[ -f "$copyright" ] || fail "not installed: ${copyright#"$root"/}"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in Debian's machine-readable format"
+
 # Checks the metainfo again in place: its launchable must name an installed desktop entry.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
 echo "check_install: the installed tree is consistent"

@@ -94,14 +94,18 @@ TEST(LemmatizerTest, AmbiguousFormOffersEveryLemma) {
 }
 
 TEST(LemmatizerTest, LemmasAreNormalisedAndStemAlwaysGiven) {
-    for (const std::u16string word : {u"елки", u"ребенка", u"москвы", u"шел", u"что-то"}) {
+    // Apertium numbers homonyms (заговорить¹) and writes ё; Hunspell capitalises names.
+    for (const std::u16string word :
+         {u"елки", u"ребенка", u"москвы", u"шел", u"что-то", u"заговоривший", u"нажмем"}) {
         const LemmaCandidates candidates = Installed().Lookup(word);
         EXPECT_FALSE(candidates.stem.empty());
+        EXPECT_THAT(candidates.lemmas, Not(IsEmpty())) << Utf8(word);
         for (const std::u16string& lemma : candidates.lemmas) {
-            EXPECT_EQ(lemma.find(u'ё'), std::u16string::npos);
             std::u16string normalised = lemma;
             NormaliseLemma(normalised);
             EXPECT_EQ(lemma, normalised);
+            for (const char16_t c : lemma)
+                EXPECT_TRUE((c >= u'а' && c <= u'я') || c == u'-') << Utf8(lemma);
         }
     }
 }
