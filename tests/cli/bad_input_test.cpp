@@ -122,8 +122,9 @@ TEST_P(CliBadInput, FilesThatCannotBeReadAreNamed) {
     }
     // Every semantic command reads its FILE the same way.
     const std::string missing = dir_.File("missing.txt");
-    for (const std::vector<std::string>& call :
-         {std::vector<std::string>{"phrases", missing}, {"stats", "--format", "json", missing}}) {
+    for (const std::vector<std::string>& call : {std::vector<std::string>{"phrases", missing},
+                                                 {"stats", "--format", "json", missing},
+                                                 {"density", "--keywords", "сад", missing}}) {
         ExpectFailure(call, "Cannot open file " + missing + ".");
     }
 }
