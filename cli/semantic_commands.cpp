@@ -32,18 +32,37 @@ std::shared_ptr<const Lexicon> LoadLexicon(const CliCall& call) {
     return lexicon;
 }
 
+// An analysed input with the lexicon it was analysed with, which the analysis
+// goes on reading.
+struct AnalysedInput {
+    std::shared_ptr<const Lexicon> lexicon;
+    TextAnalysis analysis;
+};
+
 // FILE as `words` reads it: an HTML page imported and stripped, anything else
-// read in parts, so that a large text is never held whole.
-TextAnalysis AnalyseInput(const CliCall& call, std::istream& in, const Lexicon& lexicon) {
-    semantics::TextAnalyser analyser(lexicon);
-    TextBoxFeed feed([&analyser](std::string_view part) { analyser.Feed(part); });
+// read in parts, so that a large text is never held whole. The dictionaries
+// are opened once the first bytes have passed the checks, so that an input
+// that cannot be read fails at once.
+AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
+    AnalysedInput input;
+    std::unique_ptr<semantics::TextAnalyser> analyser;
+    const auto start = [&] {
+        input.lexicon = LoadLexicon(call);
+        analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon);
+    };
+    TextBoxFeed feed([&](std::string_view part) {
+        if (!analyser) start();
+        analyser->Feed(part);
+    });
     if (IsStrippedOnImport(call.file)) {
         for (const Text& line : ImportHtmlPage(call.file)) feed.Line(line);
     } else {
         ReadInputInParts(call.file, in, [&feed](std::string_view part) { feed.Part(part); });
     }
     feed.End();
-    return analyser.Finish();
+    if (!analyser) start();
+    input.analysis = analyser->Finish();
+    return input;
 }
 
 // The thresholds, read before anything else so that a bad one is reported first.
@@ -111,8 +130,7 @@ void TextBoxFeed::Pass() {
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call);
-    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
-    const std::vector<semantics::CoreRow> rows = AnalyseInput(call, in, *lexicon).Core(options);
+    const std::vector<semantics::CoreRow> rows = AnalyseInput(call, in).analysis.Core(options);
     TableWriter table(out, call.format, {"count", "percent", "headword", "forms"});
     for (const semantics::CoreRow& row : rows) {
         table.Row({row.count, Decimal{row.percent}, std::string_view(row.headword),
@@ -123,9 +141,8 @@ void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
 
 void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call);
-    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
     const std::vector<semantics::PhraseRow> rows =
-        AnalyseInput(call, in, *lexicon).Phrases(call.phraseWords, options);
+        AnalyseInput(call, in).analysis.Phrases(call.phraseWords, options);
     TableWriter table(out, call.format, {"count", "percent", "phrase", "wordings"});
     for (const semantics::PhraseRow& row : rows) {
         table.Row({row.count, Decimal{row.percent}, std::string_view(row.phrase),
@@ -135,8 +152,7 @@ void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
 }
 
 void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
-    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
-    const semantics::TextMetrics m = AnalyseInput(call, in, *lexicon).Metrics();
+    const semantics::TextMetrics m = AnalyseInput(call, in).analysis.Metrics();
     const std::pair<std::string_view, Cell> fields[] = {
         {"characters", m.characters},
         {"characters_without_spaces", m.charactersWithoutSpaces},
@@ -155,9 +171,8 @@ void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     const std::vector<std::string> keywords =
         semantics::SplitKeywords(call.densityKeywords.value_or(""));
     if (keywords.empty()) throw Error("No keywords given");
-    const std::shared_ptr<const Lexicon> lexicon = LoadLexicon(call);
     const std::vector<semantics::DensityRow> rows =
-        AnalyseInput(call, in, *lexicon).Density(keywords);
+        AnalyseInput(call, in).analysis.Density(keywords);
     TableWriter table(out, call.format, {"keyword", "occurrences", "density", "too_dense"});
     for (const semantics::DensityRow& row : rows) {
         table.Row({std::string_view(row.keyword), row.occurrences, Decimal{row.density},
