@@ -5,6 +5,7 @@
 #include <istream>
 #include <new>
 #include <ostream>
+#include <string_view>
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
@@ -13,6 +14,9 @@
 
 namespace quillmark::cli {
 namespace {
+
+// Every message on standard error starts with it, so that a script's log tells who spoke.
+constexpr std::string_view kProgram = "quillmark-cli: ";
 
 void Run(const CliCall& call, std::istream& in, std::ostream& out) {
     switch (call.kind) {
@@ -57,16 +61,19 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
     try {
         call = ParseArguments(args);
     } catch (const UsageError& error) {
-        err << "quillmark-cli: " << error.what() << "\n\n" << UsageText();
+        err << kProgram << error.what() << "\n\n" << UsageText();
         return 2;
     }
     try {
         Run(call, in, out);
+    } catch (const FileError& error) {
+        err << kProgram << DisplayMessage(error.what()) << "\n" << error.reason() << "\n";
+        return 1;
     } catch (const Error& error) {
-        err << DisplayMessage(error.what()) << "\n";
+        err << kProgram << DisplayMessage(error.what()) << "\n";
         return 1;
     } catch (const std::bad_alloc&) {
-        err << DisplayMessage("Out of memory") << "\n";
+        err << kProgram << DisplayMessage("Out of memory") << "\n";
         return 1;
     }
     return 0;

@@ -10,6 +10,8 @@
 namespace quillmark::cli {
 namespace {
 
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
 std::optional<CommandKind> CommandNamed(std::string_view name) {
     if (name == "words") return CommandKind::Words;
     if (name == "strip") return CommandKind::Strip;
@@ -18,7 +20,7 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
     if (name == "phrases") return CommandKind::Phrases;
     if (name == "stats") return CommandKind::Stats;
     if (name == "density") return CommandKind::Density;
-    if (name == "--help") return CommandKind::Help;
+    if (IsHelp(name)) return CommandKind::Help;
     if (name == "--version") return CommandKind::Version;
     return std::nullopt;
 }
@@ -156,14 +158,22 @@ CliCall ParseArguments(std::span<const std::string> args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help") return CliCall{.kind = CommandKind::Help};
-        if (const auto flag = flags.find(arg); flag != flags.end()) {
+        if (IsHelp(arg)) return CliCall{.kind = CommandKind::Help};
+        // "--name=value" carries its value; "--name value" takes the next argument.
+        const std::string::size_type equals = arg.starts_with("--") ? arg.find('=') : arg.npos;
+        const std::string name = arg.substr(0, equals);
+        if (const auto flag = flags.find(name); flag != flags.end()) {
+            if (equals != arg.npos) throw UsageError("option " + name + " takes no value");
             flag->second(call);
             continue;
         }
-        const auto option = options.find(arg);
+        const auto option = options.find(name);
         if (option == options.end()) {
-            throw UsageError("unknown option '" + arg + "' for " + args[0]);
+            throw UsageError("unknown option '" + name + "' for " + args[0]);
+        }
+        if (equals != arg.npos) {
+            option->second(call, arg.substr(equals + 1));
+            continue;
         }
         // The value is the next argument whatever it looks like: "-1" is a threshold.
         if (i + 1 == args.size()) throw UsageError("option " + arg + " needs a value");
@@ -197,7 +207,9 @@ const std::string& UsageText() {
         "                        [--function-words FILE] [--format F] FILE\n"
         "  quillmark-cli stats [--function-words FILE] [--format F] FILE\n"
         "  quillmark-cli density --keywords K [--format F] FILE\n"
-        "  quillmark-cli --help | --version\n"
+        "  quillmark-cli --help | -h | --version\n"
+        "\n"
+        "An option's value follows it as the next argument or after '=' (--title=T).\n"
         "\n"
         "words  lists the words longer than --min-length characters (default 3) that\n"
         "       occur more than --min-repeats times (default 3), most frequent first,\n"

@@ -55,8 +55,8 @@ std::string ReadStream(std::istream& in) {
     return bytes;
 }
 
-// What the window would load silently but a script must hear about: nothing
-// at all, or bytes that are no windows-1251 text. The bytes may come in parts.
+// What the window would load silently but a script must hear about: bytes
+// that are no windows-1251 text. The bytes may come in parts.
 class TextCheck {
 public:
     explicit TextCheck(const std::string& name)
@@ -68,9 +68,6 @@ public:
             if (start_ == "\xFF\xFE" || start_ == "\xFE\xFF") NotText();
         }
         if (std::memchr(part.data(), '\0', part.size()) != nullptr) NotText();
-    }
-    void End() const {
-        if (start_.empty()) throw Error(source_ + " is empty");
     }
 
 private:
@@ -85,7 +82,6 @@ private:
 void RequireText(std::string_view bytes, const std::string& name) {
     TextCheck check(name);
     check.Part(bytes);
-    check.End();
 }
 
 }  // namespace
@@ -107,7 +103,6 @@ void ReadInputInParts(const std::string& name, std::istream& in,
     } else {
         ReadFileInParts(name, checkedPart);
     }
-    check.End();
 }
 
 LineList ImportHtmlPage(const std::string& fileName) {

@@ -25,9 +25,10 @@ std::int32_t ParseThreshold(std::string_view utf8);
 // CR) written as CR LF like every other line of the page.
 Text PageArgument(std::string_view utf8);
 
-// The bytes of a named input, standard input for "-". An empty input is
-// refused with an Error, and so is data holding a NUL byte or beginning with
-// a UTF-16 byte order mark: it is binary or 16-bit text, not windows-1251.
+// The bytes of a named input, standard input for "-". An empty input is a
+// text without words; data holding a NUL byte or beginning with a UTF-16 byte
+// order mark is refused with an Error: it is binary or 16-bit text, not
+// windows-1251.
 std::string ReadInput(const std::string& name, std::istream& in);
 
 // Hands over the bytes of a named input ("-": standard input) in parts, after

@@ -7,14 +7,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/error.h"
 
 namespace quillmark::cli {
 namespace {
 
-[[noreturn]] void CannotCreate(const std::string& fileName) {
-    throw Error("Cannot create file " + fileName);
+[[noreturn]] void CannotCreate(const std::string& fileName, int error) {
+    throw FileError("Cannot create file " + fileName, std::strerror(error));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -31,9 +32,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 void WriteInPlace(const std::string& fileName, std::string_view bytes) {
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) CannotCreate(fileName);
-    const bool written = WriteAll(fd, bytes);
-    if (::close(fd) != 0 || !written) CannotCreate(fileName);
+    if (fd < 0) CannotCreate(fileName, errno);
+    // fsync fails with EINVAL on what cannot be synced (a FIFO, a terminal): nothing to wait for.
+    const bool written = WriteAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (::close(fd) != 0) CannotCreate(fileName, errno);
+    if (!written) CannotCreate(fileName, error);
 }
 
 // The file to replace: the target of a symbolic link rather than the link.
@@ -41,7 +45,7 @@ std::string ResolvedTarget(const std::string& fileName) {
     struct stat link {};
     if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return fileName;
     char resolved[PATH_MAX];
-    if (::realpath(fileName.c_str(), resolved) == nullptr) CannotCreate(fileName);
+    if (::realpath(fileName.c_str(), resolved) == nullptr) CannotCreate(fileName, errno);
     return resolved;
 }
 
@@ -57,7 +61,7 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
     struct stat existing {};
     const bool exists = ::stat(fileName.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        if (S_ISDIR(existing.st_mode)) CannotCreate(fileName);
+        if (S_ISDIR(existing.st_mode)) CannotCreate(fileName, EISDIR);
         WriteInPlace(fileName, bytes);
         return;
     }
@@ -68,15 +72,31 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string temporary = folder + ".quillmark-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) CannotCreate(fileName);
+    if (fd < 0) {
+        // A folder the user may not write, holding a file the user may: the file
+        // can still be replaced, though not atomically. Any other failure (a full
+        // disk) must not risk the old file.
+        if (exists && (errno == EACCES || errno == EPERM)) {
+            WriteInPlace(fileName, bytes);
+            return;
+        }
+        CannotCreate(fileName, errno);
+    }
 
     const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
     bool done = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    done = ::close(fd) == 0 && done;
-    done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && done) {
+        done = false;
+        error = errno;
+    }
+    if (done && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        done = false;
+        error = errno;
+    }
     if (!done) {
         ::unlink(temporary.c_str());
-        CannotCreate(fileName);
+        CannotCreate(fileName, error);
     }
 }
 

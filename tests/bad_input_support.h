@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,6 +97,77 @@ private:
     std::filesystem::path mountPoint_;
     bool mounted_ = false;
     std::string error_;
+};
+
+// Makes file rights bind this process while it lives, as they bind a user:
+// the superuser takes the effective ids of "nobody" and gets its own back at
+// the end (its saved ids stay); anyone else is bound already. bound() tells
+// whether rights bind now; error() says why not.
+class BoundByFileRights {
+public:
+    static constexpr uid_t kNobody = 65534;
+
+    BoundByFileRights() {
+        if (::geteuid() != 0) {
+            bound_ = true;
+            return;
+        }
+        if (::setegid(kNobody) != 0) {
+            error_ = std::strerror(errno);
+            return;
+        }
+        if (::seteuid(kNobody) != 0) {
+            error_ = std::strerror(errno);
+            ::setegid(0);
+            return;
+        }
+        switched_ = true;
+        bound_ = true;
+    }
+    ~BoundByFileRights() {
+        if (switched_) {
+            ::seteuid(0);
+            ::setegid(0);
+        }
+    }
+    BoundByFileRights(const BoundByFileRights&) = delete;
+    BoundByFileRights& operator=(const BoundByFileRights&) = delete;
+
+    bool bound() const { return bound_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool bound_ = false;
+    bool switched_ = false;
+    std::string error_;
+};
+
+// A folder that no user may write, holding a file that every user may: the
+// file can be rewritten, but nothing can be created beside it. `folder` lies
+// directly in a test's temporary folder, which is opened for passing through
+// so that "nobody" reaches it.
+class LockedFolder {
+public:
+    LockedFolder(const std::filesystem::path& folder, const std::string& fileName,
+                 const std::string& bytes)
+        : folder_(folder), file_(folder / fileName) {
+        namespace fs = std::filesystem;
+        fs::permissions(folder.parent_path(), fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add);
+        fs::create_directory(folder_);
+        std::ofstream(file_, std::ios::binary) << bytes;
+        fs::permissions(file_, fs::perms(0666));
+        fs::permissions(folder_, fs::perms(0555));
+    }
+    ~LockedFolder() { std::filesystem::permissions(folder_, std::filesystem::perms(0755)); }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
 };
 
 // One line of about 50 MB without a line break: `kLongLinePieces` times "<b>word</b> ".

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quillmark {
 
@@ -11,6 +12,19 @@ namespace quillmark {
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// An error about a file that also carries the system's reason ("Is a
+// directory"). The message stays exact; the command line tool shows the
+// reason below it, the window shows the message alone.
+class FileError : public Error {
+public:
+    FileError(const std::string& message, std::string reason)
+        : Error(message), reason_(std::move(reason)) {}
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // The message as the error display shows it: a full stop is appended when the

@@ -13,8 +13,8 @@
 namespace quillmark {
 namespace {
 
-[[noreturn]] void CannotOpen(const std::string& fileName) {
-    throw Error("Cannot open file " + fileName);
+[[noreturn]] void CannotOpen(const std::string& fileName, const char* reason) {
+    throw FileError("Cannot open file " + fileName, reason);
 }
 
 class FileDescriptor {
@@ -36,9 +36,11 @@ private:
 FileDescriptor OpenRegularFile(const std::string& fileName, std::size_t& size) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; we refuse it below anyway.
     FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) CannotOpen(fileName);
+    if (file.get() < 0) CannotOpen(fileName, std::strerror(errno));
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) CannotOpen(fileName);
+    if (::fstat(file.get(), &info) != 0) CannotOpen(fileName, std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) CannotOpen(fileName, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) CannotOpen(fileName, "Not a regular file");
     size = static_cast<std::size_t>(info.st_size);
     return file;
 }
@@ -62,7 +64,7 @@ std::string ReadFileBytes(const std::string& fileName) {
         const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
-            CannotOpen(fileName);
+            CannotOpen(fileName, std::strerror(errno));
         }
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
@@ -82,7 +84,7 @@ void ReadFileInParts(const std::string& fileName, const std::function<void(std::
             const ssize_t got = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
             if (got < 0) {
                 if (errno == EINTR) continue;
-                CannotOpen(fileName);
+                CannotOpen(fileName, std::strerror(errno));
             }
             if (got == 0) {
                 atEnd = true;

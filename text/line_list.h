@@ -10,7 +10,7 @@ namespace quillmark {
 
 // Reads every byte of a regular file. Anything that cannot be read as one (a
 // missing file, a folder, a FIFO, no rights, a read error) throws
-// Error("Cannot open file <name>").
+// FileError("Cannot open file <name>") with the system's reason.
 std::string ReadFileBytes(const std::string& fileName);
 
 // Reads a file as ReadFileBytes does, but hands its bytes over in parts of

@@ -1,9 +1,11 @@
 #include "ui/file_dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace quillmark::ui {
 
@@ -13,6 +15,7 @@ const SystemFileDialogs::Settings SystemFileDialogs::kOpenDialog1 = {
     QStringLiteral("examples"),
     QString(),
     false,
+    [] { return InstalledExamplesFolder(); },
 };
 
 const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
@@ -21,6 +24,7 @@ const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
     QStringLiteral("projects"),
     QStringLiteral("htm"),
     true,
+    UserDocumentsFolder,
 };
 
 std::vector<FileTypeChoice> ParseFileTypes(const QString& filter) {
@@ -58,12 +62,33 @@ void ShowChoiceNames(QFileDialog& dialog, const std::vector<FileTypeChoice>& cho
     }
 }
 
-QString ResolveInitialFolder(const QString& folder) {
-    const QString resolved = QDir::current().absoluteFilePath(folder);
-    return QFileInfo(resolved).isDir() ? resolved : QDir::currentPath();
+}  // namespace
+
+QString InstalledExamplesFolder(const QString& programFolder) {
+    return QDir::cleanPath(programFolder + QLatin1Char('/') +
+                           QStringLiteral(QUILLMARK_EXAMPLES_FROM_PROGRAM));
 }
 
-}  // namespace
+QString InstalledExamplesFolder() {
+    return InstalledExamplesFolder(QCoreApplication::applicationDirPath());
+}
+
+QString UserDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) return {};
+    const QString folder = QDir(documents).filePath(QStringLiteral("Quillmark"));
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+QString StartFolder(const SystemFileDialogs::Settings& settings) {
+    const QString initial = QDir::current().absoluteFilePath(settings.initialFolder);
+    if (QFileInfo(initial).isDir()) return initial;
+    if (settings.fallbackFolder != nullptr) {
+        const QString fallback = settings.fallbackFolder();
+        if (!fallback.isEmpty() && QFileInfo(fallback).isDir()) return fallback;
+    }
+    return QDir::currentPath();
+}
 
 std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
                                      SystemFileDialogs::Memory& memory) {
@@ -87,7 +112,7 @@ std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Se
         }
     }
     if (memory.fileName.isEmpty()) {
-        dialog.setDirectory(ResolveInitialFolder(settings.initialFolder));
+        dialog.setDirectory(StartFolder(settings));
     } else {
         dialog.selectFile(memory.fileName);
     }

@@ -40,6 +40,9 @@ public:
         QString initialFolder;  // relative to the current folder at the time the dialog opens
         QString defaultSuffix;  // added to a name typed without one; empty for none
         bool forSaving = false;
+        // Where the dialog starts when the current folder has no initial folder (the
+        // program started from the desktop menu, in the home folder); empty for none.
+        QString (*fallbackFolder)() = nullptr;
     };
     struct Memory {
         QString fileName;
@@ -56,6 +59,19 @@ private:
     Memory OpenDialog1;
     Memory SaveDialog1;
 };
+
+// The sample texts installed with the program: share/quillmark/examples beside the bin
+// folder that holds `programFolder`.
+QString InstalledExamplesFolder(const QString& programFolder);
+QString InstalledExamplesFolder();  // for the running program
+
+// "Quillmark" in the user's documents folder, made when it is missing; empty when it cannot
+// be made.
+QString UserDocumentsFolder();
+
+// Where a dialog that remembers no file starts: its initial folder in the current folder,
+// else its fallback folder when there is one, else the current folder.
+QString StartFolder(const SystemFileDialogs::Settings& settings);
 
 // Shows one file dialog set up by `settings`, offering what `memory` holds, and updates the
 // memory when the user confirms a file.

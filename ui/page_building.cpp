@@ -18,8 +18,11 @@ namespace quillmark::ui {
 namespace {
 
 // Replaces the file atomically: a write that fails leaves the file that was there.
+// An existing file in a folder the user may not write is written in place, as no
+// temporary file can be made beside it.
 void WriteWholeFile(const QString& fileName, const Text& bytes) {
     QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         throw Error("Cannot create file " + fileName.toStdString());
     }

@@ -1,8 +1,10 @@
 // Bad input of every kind, through the tool in-process and through the real
 // program: each gets its exact message and exit code 1, prints nothing on
-// standard output and leaves every file as it was.
+// standard output and leaves every file as it was. Input that only looks bad
+// (an empty file, a page in a locked folder) succeeds.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -19,8 +21,10 @@ namespace quillmark::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using bad_input::BoundByFileRights;
 using bad_input::FileSizeLimit;
 using bad_input::FullFileSystem;
+using bad_input::LockedFolder;
 using bad_input::Snapshot;
 using testing::Outcome;
 using testing::ReadWhole;
@@ -35,12 +39,14 @@ void PrintTo(Runner runner, std::ostream* out) {
 class CliBadInput : public ::testing::TestWithParam<Runner> {
 protected:
     // Runs the tool with `input` on standard input; `fileSizeLimit` applies to
-    // the tool's own writes only.
+    // the tool's own writes only, and so does boundByRights_.
     Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
                 std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         if (GetParam() == Runner::InProcess) {
             std::optional<FileSizeLimit> limit;
             if (fileSizeLimit) limit.emplace(*fileSizeLimit);
+            std::optional<BoundByFileRights> bound;
+            if (boundByRights_) bound.emplace();
             return testing::RunTool(args, input);
         }
         return RunProgram(args, input, fileSizeLimit);
@@ -53,6 +59,8 @@ protected:
         const std::string out = streams_.File("out");
         const std::string err = streams_.File("err");
         std::vector<char*> argv = {const_cast<char*>(QUILLMARK_CLI_PATH)};
+        // Opened first: "nobody" may not pass through the folders above it.
+        const int program = ::open(QUILLMARK_CLI_PATH, O_PATH | O_CLOEXEC);
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
 
@@ -71,9 +79,15 @@ protected:
                 const rlimit limit{*fileSizeLimit, *fileSizeLimit};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             }
-            ::execv(argv[0], argv.data());
+            if (boundByRights_ && ::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(BoundByFileRights::kNobody) != 0 ||
+                 ::setuid(BoundByFileRights::kNobody) != 0)) {
+                ::_exit(125);
+            }
+            ::fexecve(program, argv.data(), environ);
             ::_exit(127);
         }
+        ::close(program);
         int status = 0;
         ::waitpid(child, &status, 0);
         Outcome outcome;
@@ -83,8 +97,9 @@ protected:
         return outcome;
     }
 
-    // A failed call: exit code 1, the message alone on standard error, nothing
-    // on standard output, and the folder under test exactly as it was.
+    // A failed call: exit code 1, the message alone on standard error after the
+    // program's name (the lines of a message with a reason end in "\n"),
+    // nothing on standard output, and the folder under test exactly as it was.
     void ExpectFailure(const std::vector<std::string>& args, const std::string& message,
                        const std::string& input = "",
                        std::optional<rlim_t> fileSizeLimit = std::nullopt) {
@@ -92,14 +107,21 @@ protected:
         const Outcome outcome = Run(args, input, fileSizeLimit);
         const std::string call = ::testing::PrintToString(args);
         EXPECT_EQ(outcome.exitCode, 1) << call;
-        EXPECT_EQ(outcome.err, message + "\n") << call;
+        EXPECT_EQ(outcome.err, "quillmark-cli: " + message + (message.ends_with('\n') ? "" : "\n"))
+            << call;
         EXPECT_EQ(outcome.out, "") << call;
         EXPECT_EQ(Snapshot(dir_.path()), before) << call << ": files changed";
     }
 
     TempDir dir_;
     TempDir streams_;
+    bool boundByRights_ = false;  // run the tool as a user whom file rights bind
 };
+
+// A message about a file followed by the system's reason.
+std::string WithReason(const std::string& message, const std::string& reason) {
+    return message + ".\n" + reason + "\n";
+}
 
 std::string NotText(const std::string& source) {
     return source + " holds binary data or a 16-bit encoding, not windows-1251 text.";
@@ -111,13 +133,23 @@ TEST_P(CliBadInput, FilesThatCannotBeReadAreNamed) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string oldPage = dir_.Write("old.htm", "old page\r\n");
     // Each of these fails for root as well: rights alone would not.
-    for (const std::string& name :
-         {dir_.File("missing.txt"), dir_.File("missing.htm"), dir_.path().string(),
-          plain + "/inner.txt", std::string("/proc/self/mem"), fifo}) {
-        const std::string message = "Cannot open file " + name + ".";
+    const struct {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {dir_.File("missing.txt"), "No such file or directory"},
+        {dir_.File("missing.htm"), "No such file or directory"},
+        {dir_.path().string(), "Is a directory"},
+        {plain + "/inner.txt", "Not a directory"},
+        {"/proc/self/mem", "Input/output error"},
+        {fifo, "Not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const std::string message = WithReason("Cannot open file " + name, reason);
         ExpectFailure({"words", name}, message);
         ExpectFailure({"strip", name}, message);
         ExpectFailure({"page", "--text", name, "--output", oldPage}, message);
+        ExpectFailure({"page", "--text=" + name, "--output=" + oldPage}, message);
         ExpectFailure({"core", name}, message);
     }
     // Every semantic command reads its FILE the same way.
@@ -125,7 +157,7 @@ TEST_P(CliBadInput, FilesThatCannotBeReadAreNamed) {
     for (const std::vector<std::string>& call : {std::vector<std::string>{"phrases", missing},
                                                  {"stats", "--format", "json", missing},
                                                  {"density", "--keywords", "сад", missing}}) {
-        ExpectFailure(call, "Cannot open file " + missing + ".");
+        ExpectFailure(call, WithReason("Cannot open file " + missing, "No such file or directory"));
     }
 }
 
@@ -134,31 +166,46 @@ TEST_P(CliBadInput, ContentThatIsNoTextIsRefused) {
     const struct {
         const char* name;
         std::string bytes;
-        const char* problem;  // empty: the content is no windows-1251 text
     } cases[] = {
-        {"image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20", 20), ""},
-        {"nul-first", std::string("\0first line\r\nsecond line\r\n", 25), ""},
-        {"utf16", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), ""},
-        {"utf16-cyrillic", "\xFF\xFE\x3F\x04\x40\x04", ""},
-        {"utf16-big-endian", std::string("\xFE\xFF\0h\0i", 6), ""},
-        {"empty", "", " is empty."},
+        {"image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20", 20)},
+        {"nul-first", std::string("\0first line\r\nsecond line\r\n", 25)},
+        {"utf16", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10)},
+        {"utf16-cyrillic", "\xFF\xFE\x3F\x04\x40\x04"},
+        {"utf16-big-endian", std::string("\xFE\xFF\0h\0i", 6)},
     };
     for (const auto& c : cases) {
         for (const std::string extension : {".txt", ".htm"}) {
             const std::string file = dir_.Write(c.name + extension, c.bytes);
-            const std::string message =
-                *c.problem ? "File " + file + c.problem : NotText("File " + file);
+            const std::string message = NotText("File " + file);
             ExpectFailure({"words", file}, message);
             ExpectFailure({"strip", file}, message);
             ExpectFailure({"page", "--text", file, "--output", oldPage}, message);
             ExpectFailure({"core", file}, message);
         }
-        const std::string message =
-            *c.problem ? std::string("Standard input") + c.problem : NotText("Standard input");
+        const std::string message = NotText("Standard input");
         ExpectFailure({"words", "-"}, message, c.bytes);
         ExpectFailure({"strip", "-"}, message, c.bytes);
         ExpectFailure({"page", "--text", "-", "--output", oldPage}, message, c.bytes);
         ExpectFailure({"stats", "-"}, message, c.bytes);
+    }
+}
+
+TEST_P(CliBadInput, AnEmptyInputIsATextWithoutWords) {
+    const std::string emptyPage = Run({"page", "--title", "t"}).out;
+    ASSERT_NE(emptyPage.find("<BODY "), std::string::npos);
+    for (const std::string name : {"empty.txt", "empty.htm", "-"}) {
+        const std::string file = name == "-" ? name : dir_.Write(name, "");
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"words", file}, {"strip", file}, {"core", file}}) {
+            const Outcome outcome = Run(args);
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err, "");
+        }
+        // The page has no text lines, as one made without a text.
+        const Outcome outcome = Run({"page", "--title", "t", "--text", file});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, emptyPage);
     }
 }
 
@@ -168,6 +215,7 @@ TEST_P(CliBadInput, ThresholdsThatAreNoIntegersAreNamed) {
         const std::string message = "'" + threshold + "' is not a valid integer value.";
         ExpectFailure({"words", "--min-length", threshold, text}, message);
         ExpectFailure({"words", "--min-repeats", threshold, text}, message);
+        ExpectFailure({"words", "--min-repeats=" + threshold, text}, message);
         ExpectFailure({"words", "--min-length", threshold, "-"}, message, "word word word word");
         ExpectFailure({"core", "--min-length", threshold, text}, message);
         ExpectFailure({"core", "--min-repeats", threshold, "-"}, message, "word word word word");
@@ -210,11 +258,47 @@ TEST_P(CliBadInput, AFiftyMegabyteLineIsTakenWhole) {
 
 TEST_P(CliBadInput, APageThatCannotBeSavedLeavesEverythingAsItWas) {
     const std::string plain = dir_.Write("plain.txt", "text");
-    for (const std::string& output :
-         {plain + "/page.htm", dir_.File("missing/page.htm"), dir_.path().string()}) {
+    const struct {
+        std::string output;
+        const char* reason;
+    } cases[] = {
+        {plain + "/page.htm", "Not a directory"},
+        {dir_.File("missing/page.htm"), "No such file or directory"},
+        {dir_.path().string(), "Is a directory"},
+    };
+    for (const auto& [output, reason] : cases) {
         ExpectFailure({"page", "--title", "t", "--output", output},
-                      "Cannot create file " + output + ".");
+                      WithReason("Cannot create file " + output, reason));
     }
+}
+
+TEST_P(CliBadInput, APageInAFolderThatCannotBeWrittenIsReplacedInPlace) {
+    const LockedFolder locked(dir_.path() / "locked", "page.htm", "old page\r\n");
+    const std::string page = locked.file().string();
+    struct stat before {};
+    ASSERT_EQ(::stat(page.c_str(), &before), 0);
+    if (const BoundByFileRights probe; !probe.bound()) {
+        GTEST_SKIP() << "cannot take the ids of nobody here (" << probe.error()
+                     << "), and file rights do not bind the superuser";
+    }
+    boundByRights_ = true;
+
+    const Outcome outcome = Run({"page", "--title", "new", "--output", page});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_NE(ReadWhole(page).find("<TITLE>new</TITLE>"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(::stat(page.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked.file().parent_path()),
+                            fs::directory_iterator()),
+              1);
+
+    // A new file cannot be made there at all.
+    const std::string newPage = (locked.file().parent_path() / "new.htm").string();
+    ExpectFailure({"page", "--title", "t", "--output", newPage},
+                  WithReason("Cannot create file " + newPage, "Permission denied"));
 }
 
 TEST_P(CliBadInput, AWriteThatFailsMidwayKeepsTheOldFile) {
@@ -222,10 +306,10 @@ TEST_P(CliBadInput, AWriteThatFailsMidwayKeepsTheOldFile) {
     const std::string text = dir_.Write("text.txt", std::string(100000, 'x') + "\r\n");
     const std::string oldPage = dir_.Write("old.htm", "old page\r\n");
     ExpectFailure({"page", "--text", text, "--output", oldPage},
-                  "Cannot create file " + oldPage + ".", "", 16384);
+                  WithReason("Cannot create file " + oldPage, "File too large"), "", 16384);
     const std::string newPage = dir_.File("new.htm");
     ExpectFailure({"page", "--text", text, "--output", newPage},
-                  "Cannot create file " + newPage + ".", "", 16384);
+                  WithReason("Cannot create file " + newPage, "File too large"), "", 16384);
 }
 
 TEST_P(CliBadInput, APageOnAFullFileSystemKeepsTheOldFile) {
@@ -237,10 +321,10 @@ TEST_P(CliBadInput, APageOnAFullFileSystemKeepsTheOldFile) {
     const std::string oldPage = dir_.Write("full/old.htm", "old page\r\n");
     full.Fill();
     ExpectFailure({"page", "--title", "t", "--output", oldPage},
-                  "Cannot create file " + oldPage + ".");
+                  WithReason("Cannot create file " + oldPage, "No space left on device"));
     const std::string newPage = (dir_.path() / "full" / "new.htm").string();
     ExpectFailure({"page", "--title", "t", "--output", newPage},
-                  "Cannot create file " + newPage + ".");
+                  WithReason("Cannot create file " + newPage, "No space left on device"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, CliBadInput,

@@ -34,17 +34,31 @@ TEST(ParseArguments, ReadsCommandsOptionsAndFiles) {
     EXPECT_EQ(call.title, "");
     EXPECT_FALSE(call.textFile);
     EXPECT_FALSE(call.outputFile);
-    call = ParseArguments(Args{"page", "--title", "T", "--keywords", "K", "--description", "D",
-                               "--text", "t.txt", "--output", "o.htm"});
-    EXPECT_EQ(call.title, "T");
-    EXPECT_EQ(call.keywords, "K");
-    EXPECT_EQ(call.description, "D");
-    EXPECT_EQ(call.textFile, "t.txt");
-    EXPECT_EQ(call.outputFile, "o.htm");
+    // "--name=value" as well as "--name value", for every option; the value runs
+    // from the first '=' to the end and may be empty.
+    for (const Args& args : {Args{"page", "--title", "a=b", "--keywords", "K", "--description",
+                                  "--x", "--text", "t.txt", "--output", "o.htm"},
+                             Args{"page", "--title=a=b", "--keywords=K", "--description=--x",
+                                  "--text=t.txt", "--output=o.htm"}}) {
+        call = ParseArguments(args);
+        EXPECT_EQ(call.title, "a=b");
+        EXPECT_EQ(call.keywords, "K");
+        EXPECT_EQ(call.description, "--x");
+        EXPECT_EQ(call.textFile, "t.txt");
+        EXPECT_EQ(call.outputFile, "o.htm");
+    }
     EXPECT_EQ(ParseArguments(Args{"page", "--title", "--help"}).title, "--help");
+    call = ParseArguments(Args{"words", "--min-length=-1", "--min-repeats=", "a.txt"});
+    EXPECT_EQ(call.minWordLength, "-1");
+    EXPECT_EQ(call.minRepeats, "");
+    EXPECT_EQ(ParseArguments(Args{"page", "--title", "--keywords=K"}).title, "--keywords=K");
+    EXPECT_EQ(ParseArguments(Args{"strip", "--", "--min-length=3"}).file, "--min-length=3");
 
-    EXPECT_EQ(ParseArguments(Args{"--help"}).kind, CommandKind::Help);
-    EXPECT_EQ(ParseArguments(Args{"words", "--help"}).kind, CommandKind::Help);
+    for (const std::string help : {"--help", "-h"}) {
+        EXPECT_EQ(ParseArguments(Args{help}).kind, CommandKind::Help);
+        EXPECT_EQ(ParseArguments(Args{"words", help}).kind, CommandKind::Help);
+        EXPECT_EQ(ParseArguments(Args{"page", "--title=T", help}).kind, CommandKind::Help);
+    }
     EXPECT_EQ(ParseArguments(Args{"--version"}).kind, CommandKind::Version);
 }
 
@@ -96,16 +110,20 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
     const Args wrongCalls[] = {
         {},
         {"frob"},
-        {"-h"},
+        {"-x"},
         {"words"},
         {"words", "a", "b"},
         {"words", "--min-length"},
         {"words", "a", "--min-repeats"},
         {"words", "--bogus", "a"},
         {"words", "--title", "t", "a"},
-        {"words", "--min-length=4", "a"},
+        {"words", "--min-length=4"},
+        {"words", "--bogus=4", "a"},
+        {"words", "--=4", "a"},
+        {"words", "-h=1", "a"},
         {"strip"},
         {"strip", "--min-length", "3", "a"},
+        {"strip", "--min-length=3", "a"},
         {"page", "extra"},
         {"page", "--title"},
         {"page", "--min-repeats", "3"},

@@ -191,14 +191,22 @@ TEST(CliPage, OutputFileIsReplacedWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
-TEST(CliPage, OutputThatCannotBeCreatedIsReportedByName) {
+TEST(CliPage, OutputThatCannotBeCreatedIsReportedByNameAndReason) {
     TempDir dir;
-    for (const std::string& name :
-         {dir.File("missing/page.htm"), dir.path().string(), dir.Write("plain", "x") + "/p.htm"}) {
-        const Outcome outcome = RunTool({"page", "--output", name});
-        EXPECT_EQ(outcome.exitCode, 1) << name;
+    const struct {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {dir.File("missing/page.htm"), "No such file or directory"},
+        {dir.path().string(), "Is a directory"},
+        {dir.Write("plain", "x") + "/p.htm", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunTool({"page", "--output", c.name});
+        EXPECT_EQ(outcome.exitCode, 1) << c.name;
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "Cannot create file " + name + ".\n");
+        EXPECT_EQ(outcome.err,
+                  "quillmark-cli: Cannot create file " + c.name + ".\n" + c.reason + "\n");
     }
     EXPECT_EQ(ReadWhole(dir.File("plain")), "x");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -210,22 +218,19 @@ TEST(CliErrors, BadInputIsReportedAsTheErrorDisplayWordsIt) {
     const std::string folder = dir.path().string();
     const std::string fifo = dir.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string empty = dir.Write("empty.txt", "");
     const std::string binary = dir.Write("data.bin", std::string("GIF89a\x01\x00\x02", 9));
     const std::string utf16 = dir.Write("u16.txt", std::string("\xFF\xFEh\0i\0", 6));
     const std::string utf16NoZero = dir.Write("u16ru.txt", "\xFF\xFE\x3F\x04\x40\x04");
-    const std::string emptyPage = dir.Write("empty.htm", "");
     const std::string binaryPage = dir.Write("data.html", std::string("<b>\0</b>", 8));
     const std::string notText = " holds binary data or a 16-bit encoding, not windows-1251 text.\n";
+    const std::string program = "quillmark-cli: ";
     const struct {
         std::string file;
         std::string message;
     } cases[] = {
-        {missing, "Cannot open file " + missing + ".\n"},
-        {folder, "Cannot open file " + folder + ".\n"},
-        {fifo, "Cannot open file " + fifo + ".\n"},
-        {empty, "File " + empty + " is empty.\n"},
-        {emptyPage, "File " + emptyPage + " is empty.\n"},
+        {missing, "Cannot open file " + missing + ".\nNo such file or directory\n"},
+        {folder, "Cannot open file " + folder + ".\nIs a directory\n"},
+        {fifo, "Cannot open file " + fifo + ".\nNot a regular file\n"},
         {binary, "File " + binary + notText},
         {utf16, "File " + utf16 + notText},
         {utf16NoZero, "File " + utf16NoZero + notText},
@@ -238,18 +243,19 @@ TEST(CliErrors, BadInputIsReportedAsTheErrorDisplayWordsIt) {
             const Outcome outcome = RunTool(args);
             EXPECT_EQ(outcome.exitCode, 1) << ::testing::PrintToString(args);
             EXPECT_EQ(outcome.out, "");
-            EXPECT_EQ(outcome.err, c.message);
+            EXPECT_EQ(outcome.err, program + c.message);
         }
     }
 
     if (::geteuid() != 0) {  // root reads a file whatever its rights
         const std::string locked = dir.Write("locked.txt", "text");
         ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-        EXPECT_EQ(RunTool({"words", locked}).err, "Cannot open file " + locked + ".\n");
+        EXPECT_EQ(RunTool({"words", locked}).err,
+                  program + "Cannot open file " + locked + ".\nPermission denied\n");
     }
 
-    EXPECT_EQ(RunTool({"words", "-"}).err, "Standard input is empty.\n");
-    EXPECT_EQ(RunTool({"strip", "-"}, std::string("a\0b", 3)).err, "Standard input" + notText);
+    EXPECT_EQ(RunTool({"strip", "-"}, std::string("a\0b", 3)).err,
+              program + "Standard input" + notText);
 }
 
 TEST(CliErrors, BadThresholdsAreReportedBeforeTheFileIsRead) {
@@ -268,7 +274,7 @@ TEST(CliErrors, BadThresholdsAreReportedBeforeTheFileIsRead) {
         const Outcome outcome = RunTool(c.args, "some text");
         EXPECT_EQ(outcome.exitCode, 1) << ::testing::PrintToString(c.args);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, c.message);
+        EXPECT_EQ(outcome.err, "quillmark-cli: " + c.message);
     }
 }
 
@@ -278,7 +284,7 @@ TEST(CliErrors, AFailedWriteToStandardOutputIsAnError) {
     std::ostringstream err;
     const std::vector<std::string> args = {"words", "-"};
     EXPECT_EQ(RunCli(args, in, broken, err), 1);
-    EXPECT_EQ(err.str(), "Cannot write to standard output.\n");
+    EXPECT_EQ(err.str(), "quillmark-cli: Cannot write to standard output.\n");
 }
 
 TEST(CliHelp, HelpAndVersionGoToStandardOutput) {

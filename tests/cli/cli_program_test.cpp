@@ -70,14 +70,21 @@ TEST_F(CliProgram, ExitCodesAndStreams) {
          "4\tсады\n1\tогород\n",
          ""},
         {{"strip", text}, "", "", 0, "сады сады сады сады\nогород\n", ""},
-        {{"words", missing}, "", "", 1, "", "Cannot open file " + missing + ".\n"},
+        {{"words", "--min-repeats=0", "-"}, "", "</dev/null", 0, "", ""},
+        {{"words", missing},
+         "",
+         "",
+         1,
+         "",
+         "quillmark-cli: Cannot open file " + missing + ".\nNo such file or directory\n"},
         {{"words", "--min-length", "q", text},
          "",
          "",
          1,
          "",
-         "'q' is not a valid integer value.\n"},
+         "quillmark-cli: 'q' is not a valid integer value.\n"},
         {{"--help"}, "", "", 0, UsageText(), ""},
+        {{"-h"}, "", "", 0, UsageText(), ""},
         {{"--version"}, "", "", 0, std::string("quillmark-cli ") + kVersion + "\n", ""},
     };
     for (const auto& c : cases) {
@@ -119,7 +126,7 @@ TEST_F(CliProgram, AFullDiskIsNotSuccess) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(ReadWhole(dir_.File("err")), "Cannot write to standard output.\n");
+    EXPECT_EQ(ReadWhole(dir_.File("err")), "quillmark-cli: Cannot write to standard output.\n");
 }
 
 }  // namespace

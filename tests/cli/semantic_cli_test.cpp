@@ -100,7 +100,8 @@ TEST_F(SemanticCli, ExtraFunctionWordsAreHonoured) {
     const Outcome outcome = RunTool({"core", "--function-words", missing, file});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "Cannot open file " + missing + ".\n");
+    EXPECT_EQ(outcome.err,
+              "quillmark-cli: Cannot open file " + missing + ".\nNo such file or directory\n");
 }
 
 TEST_F(SemanticCli, StatsGiveEveryMetricByItsFormula) {

@@ -3,7 +3,9 @@
 // that is odd but readable is loaded by the line list rules.
 #include <sys/stat.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,8 +18,10 @@
 namespace quillmark::ui::testing {
 namespace {
 
+using bad_input::BoundByFileRights;
 using bad_input::FileSizeLimit;
 using bad_input::FullFileSystem;
+using bad_input::LockedFolder;
 using bad_input::Snapshot;
 
 Text Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
@@ -196,6 +200,42 @@ TEST_F(BadInputTest, APageThatCannotBeCreatedIsNamed) {
           folder.path()}) {
         ExpectSaveError(name, QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
     }
+}
+
+TEST_F(BadInputTest, APageInAFolderThatCannotBeWrittenIsReplacedInPlace) {
+    CreatePage();
+    const LockedFolder locked(folder.filePath(QStringLiteral("locked")).toStdString(), "page.htm",
+                              "old page\r\n");
+    const QString page = QString::fromStdString(locked.file().string());
+    struct stat before {};
+    ASSERT_EQ(::stat(locked.file().c_str(), &before), 0);
+    if (const BoundByFileRights probe; !probe.bound()) {
+        GTEST_SKIP() << "cannot take the ids of nobody here (" << probe.error()
+                     << "), and file rights do not bind the superuser";
+    }
+    // Saved as a user whom the folder's rights bind.
+    const auto saveBound = [this](const QString& fileName) {
+        const BoundByFileRights bound;
+        return RunAndAnswerMessage([&] { Save(fileName); });
+    };
+
+    const ShownMessage saved = saveBound(page);
+    EXPECT_FALSE(saved.shown) << saved.text.toStdString();
+    EXPECT_EQ(ReadFile(page), TextOf("MemoHTMLCode"));
+    struct stat after {};
+    ASSERT_EQ(::stat(locked.file().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+    EXPECT_TRUE(Find<QPushButton>("ButtonPagePreview")->isEnabled());
+    const QDir lockedFolder = QFileInfo(page).dir();
+    EXPECT_EQ(lockedFolder.entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("page.htm")});
+
+    // A new file cannot be made there at all.
+    const QString newPage = lockedFolder.filePath(QStringLiteral("new.htm"));
+    const ShownMessage refused = saveBound(newPage);
+    EXPECT_TRUE(refused.shown);
+    EXPECT_EQ(refused.text, QStringLiteral("Cannot create file ") + newPage + QLatin1Char('.'));
+    EXPECT_FALSE(QFileInfo::exists(newPage));
 }
 
 TEST_F(BadInputTest, AWriteThatFailsMidwayKeepsTheOldFile) {

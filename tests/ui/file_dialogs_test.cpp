@@ -3,15 +3,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "ui/file_dialogs.h"
 
@@ -50,12 +55,30 @@ struct DialogState {
 
 class FileDialogTest : public ::testing::Test {
 protected:
+    // Started as from the desktop menu: the current folder is the user's home, which is
+    // a temporary folder here, as are the user's folder settings.
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         previousFolder = QDir::currentPath();
         QDir::setCurrent(root.path());
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            previousEnvironment.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                                       ? std::optional(qgetenv(name))
+                                                       : std::nullopt);
+        }
+        qputenv("HOME", QFile::encodeName(root.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(InRoot(QStringLiteral(".config"))));
     }
-    void TearDown() override { QDir::setCurrent(previousFolder); }
+    void TearDown() override {
+        QDir::setCurrent(previousFolder);
+        for (const auto& [name, value] : previousEnvironment) {
+            if (value) {
+                qputenv(name, *value);
+            } else {
+                qunsetenv(name);
+            }
+        }
+    }
 
     // Runs the dialog; `answer` looks at it and accepts or rejects it.
     std::optional<QString> Run(const std::function<std::optional<QString>()>& showDialog,
@@ -107,6 +130,7 @@ protected:
 
     QTemporaryDir root;
     QString previousFolder;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> previousEnvironment;
     DialogState state;
     SystemFileDialogs dialogs;
 };
@@ -178,6 +202,72 @@ TEST_F(FileDialogTest, SaveDialogStartsInProjectsAddsTheSuffixAndReplacesWithout
     EXPECT_EQ(Run([this] { return dialogs.ChooseFileToOpen(nullptr); }, Cancel), std::nullopt);
     EXPECT_TRUE(state.typedName.isEmpty());
     EXPECT_EQ(state.fileType, QStringLiteral("All Files (*.*)"));
+}
+
+TEST_F(FileDialogTest, WithoutExamplesTheOpenDialogStartsInTheInstalledExamples) {
+    // Installed, the program finds the samples from its own folder.
+    EXPECT_EQ(InstalledExamplesFolder(QStringLiteral("/usr/bin")),
+              QStringLiteral("/usr/share/quillmark/examples"));
+    EXPECT_EQ(InstalledExamplesFolder(QStringLiteral("/opt/q/bin")),
+              QStringLiteral("/opt/q/share/quillmark/examples"));
+    ASSERT_NE(SystemFileDialogs::kOpenDialog1.fallbackFolder, nullptr);
+    EXPECT_EQ(SystemFileDialogs::kOpenDialog1.fallbackFolder(),
+              InstalledExamplesFolder(QCoreApplication::applicationDirPath()));
+
+    // The open dialog with its samples installed in a folder of the test's own.
+    static QString installed;
+    installed = InRoot(QStringLiteral("usr/share/quillmark/examples"));
+    SystemFileDialogs::Settings settings = SystemFileDialogs::kOpenDialog1;
+    settings.fallbackFolder = [] { return installed; };
+    SystemFileDialogs::Memory memory;
+    const auto open = [&] { return RunFileDialog(nullptr, settings, memory); };
+
+    EXPECT_EQ(Run(open, Cancel), std::nullopt);
+    EXPECT_EQ(state.folder, root.path());  // nothing installed: the current folder
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_EQ(Run(open, Cancel), std::nullopt);
+    EXPECT_EQ(state.folder, installed);
+    // examples/ in the current folder comes first.
+    QDir(root.path()).mkpath(QStringLiteral("examples"));
+    EXPECT_EQ(Run(open, Cancel), std::nullopt);
+    EXPECT_EQ(state.folder, InRoot(QStringLiteral("examples")));
+}
+
+TEST_F(FileDialogTest, WithoutProjectsTheSaveDialogStartsInQuillmarkInTheUsersDocuments) {
+    // Each time a dialog that remembers no file yet.
+    const auto save = [] { return SystemFileDialogs().ChooseFileToSave(nullptr); };
+    const struct {
+        const char* userFolders;  // the desktop's user folder settings, if any
+        QString documents;
+    } cases[] = {
+        {nullptr, InRoot(QStringLiteral("Documents"))},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n", InRoot(QStringLiteral("Документы"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.documents.toStdString());
+        if (c.userFolders != nullptr) {
+            QDir(root.path()).mkpath(QStringLiteral(".config"));
+            QFile settings(InRoot(QStringLiteral(".config/user-dirs.dirs")));
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+            settings.write(c.userFolders);
+            settings.close();
+        }
+        const QString quillmark = c.documents + QStringLiteral("/Quillmark");
+        EXPECT_FALSE(QFileInfo::exists(quillmark));
+
+        // Made when the dialog first opens, with the documents folder if need be.
+        EXPECT_EQ(Run(save, Choose(QStringLiteral("page"))),
+                  quillmark + QStringLiteral("/page.htm"));
+        EXPECT_EQ(state.folder, quillmark);
+        EXPECT_TRUE(QFileInfo(quillmark).isDir());
+        EXPECT_EQ(Run(save, Cancel), std::nullopt);
+        EXPECT_EQ(state.folder, quillmark);  // found again
+    }
+
+    // projects/ in the current folder comes first.
+    QDir(root.path()).mkpath(QStringLiteral("projects"));
+    EXPECT_EQ(Run(save, Cancel), std::nullopt);
+    EXPECT_EQ(state.folder, InRoot(QStringLiteral("projects")));
 }
 
 }  // namespace

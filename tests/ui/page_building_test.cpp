@@ -1,6 +1,5 @@
 // The second page: the keywords box, the copied text, building, saving and previewing.
 #include <quillmark/config.h>
-#include <unistd.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -194,24 +193,6 @@ TEST_F(PageBuildingTest, FileThatCannotBeCreatedIsReportedAndPreviewStaysDisable
         EXPECT_FALSE(Find<QPushButton>("ButtonPagePreview")->isEnabled());
     }
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
-}
-
-TEST_F(PageBuildingTest, FailedSaveLeavesTheEarlierFileWhole) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    ShowSecondPage();
-    Click("ButtonCreatePage");
-    const QString locked = folder.filePath(QStringLiteral("locked"));
-    QDir().mkpath(locked);
-    const QString page = locked + QStringLiteral("/page.htm");
-    Save(page);
-    const std::string before = ReadFile(page);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EnterText("MemoHTMLCode", "new");
-    const ShownMessage message = RunAndAnswerMessage([&] { Save(page); });
-    QFile::setPermissions(locked,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(message.shown);
-    EXPECT_EQ(ReadFile(page), before);
 }
 
 }  // namespace
