@@ -88,8 +88,7 @@ TEST(ParseArguments, ReadsTheSemanticCommands) {
     EXPECT_EQ(call.kind, CommandKind::Phrases);
     EXPECT_EQ(call.phraseWords, 2);
     EXPECT_EQ(call.file, "-");
-    call =
-        ParseArguments(Args{"phrases", "--words", "3", "--no-grouping", "--format", "json", "a"});
+    call = ParseArguments(Args{"phrases", "--words=3", "--no-grouping", "--format=json", "a"});
     EXPECT_EQ(call.phraseWords, 3);
     EXPECT_FALSE(call.groupForms);
     EXPECT_EQ(call.format, OutputFormat::Json);
@@ -135,6 +134,8 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
         {"core", "--format"},
         {"core", "--words", "2", "a"},
         {"core", "--keep-function-words=yes", "a"},
+        {"core", "--no-grouping=", "a"},
+        {"core", "--format=", "a"},
         {"words", "--no-grouping", "a"},
         {"words", "--format", "csv", "a"},
         {"phrases", "--words", "4", "a"},
