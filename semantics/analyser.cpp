@@ -1,12 +1,19 @@
-// The pass over the text: segments to the tokeniser, words to ids.
+// The pass over the text: segments to the tokeniser, words to ids. A long
+// text is cut into chunks at line breaks, and the chunks go in turn to two
+// lanes that run on their own threads, each with a vocabulary of its own;
+// the vocabularies and the chunks' word ids are joined at the end.
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include "semantics/analysis_data.h"
 #include "semantics/tokenizer.h"
 
 namespace quillmark::semantics {
+namespace detail {
 namespace {
 
 // Segments of about this size: small enough to see a cancellation soon and to
@@ -14,127 +21,205 @@ namespace {
 // the per-segment cost does not count.
 constexpr std::size_t kSegment = 256 * 1024;
 
+std::atomic<std::size_t> chunkSize{4 << 20};
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
 const char* FindLineBreak(const char* first, const char* last) {
     for (const char* p = first; p < last; ++p) {
-        if (*p == '\n' || *p == '\r') return p;
+        if (IsLineBreak(*p)) return p;
     }
     return nullptr;
 }
 
 const char* FindLastLineBreak(const char* first, const char* last) {
     for (const char* p = last; p > first; --p) {
-        if (p[-1] == '\n' || p[-1] == '\r') return p - 1;
+        if (IsLineBreak(p[-1])) return p - 1;
     }
     return nullptr;
 }
 
-}  // namespace
+// Where the piece of `text` from `at` may end so that what follows can be
+// tokenised apart from it: after a line break, or at a place where a long
+// line can be cut (SafeCut), not before `at + least`. Returns npos when the
+// text holds no such place yet; `lineBreak` tells which it found.
+std::size_t FindCut(std::string_view text, std::size_t at, std::size_t least, bool& lineBreak) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* from = begin + std::min(text.size(), at + least);
+    const char* limit = std::min(end, from + std::max<std::size_t>(least, kSegment));
+    if (const char* found = FindLineBreak(from, limit)) {
+        lineBreak = true;
+        return static_cast<std::size_t>(found + 1 - begin);
+    }
+    const std::size_t safe = SafeCut(text.substr(0, static_cast<std::size_t>(limit - begin)),
+                                     static_cast<std::size_t>(from - begin));
+    lineBreak = false;
+    if (safe != std::string_view::npos) return safe;
+    // A line of that length without a space between words: cut anyway rather
+    // than hold it all.
+    return limit < end ? static_cast<std::size_t>(limit - begin) : std::string_view::npos;
+}
 
-namespace detail {
-
-// The words of a text as they arrive, before the grouping.
-struct TextPass {
-    explicit TextPass(const Lexicon& lexicon) : lexicon(lexicon) {}
-
-    const Lexicon& lexicon;
-    detail::Tokenizer tokenizer;
-    detail::Tokens tokens;
-    detail::WordTable words;
-    detail::IdStream stream;
-    std::string pending;  // the unfinished end of what came so far
+// One lane of the pass: a tokeniser and a vocabulary of its own.
+struct Lane {
+    Tokenizer tokenizer;
+    Tokens tokens;
+    WordTable words;
     std::int64_t characters = 0;
     std::int64_t nonSpaceCharacters = 0;
+    std::future<void> busy;
 
-    void Tokenise(std::string_view segment) {
+    void Tokenise(std::string_view segment, IdStream& out) {
         tokens.Clear();
         tokenizer.Tokenise(segment, tokens);
         characters += tokens.characters;
         nonSpaceCharacters += tokens.nonSpaceCharacters;
-        for (const detail::TokenisedWord& word : tokens.words) {
-            if (word.sentenceStart && stream.size() > 0)
-                stream.Push(detail::IdStream::SentenceMark);
-            stream.Push(words.Add(tokens.Word(word)));
+        for (const TokenisedWord& word : tokens.words) {
+            if (word.sentenceStart) out.Push(IdStream::SentenceMark);
+            out.Push(words.Add(tokens.Word(word)));
         }
     }
 
-    // Tokenises whole segments of `text`: up to a line break, or to a place
-    // where a long line can be cut, or everything when `final`. Returns how
-    // much was taken. `onSegment` runs after each segment.
-    template <typename OnSegment>
-    std::size_t Take(std::string_view text, bool final, OnSegment&& onSegment) {
-        const char* const begin = text.data();
-        const char* const end = begin + text.size();
-        const char* at = begin;
-        while (at < end) {
-            const char* cut = nullptr;
-            if (static_cast<std::size_t>(end - at) > kSegment) {
-                const char* limit = std::min(end, at + 2 * kSegment);
-                const char* lineBreak = FindLineBreak(at + kSegment, limit);
-                if (lineBreak != nullptr) {
-                    cut = lineBreak + 1;
-                } else {
-                    const std::string_view window(at, static_cast<std::size_t>(limit - at));
-                    const std::size_t safe = detail::SafeCut(window, kSegment);
-                    // A line of two segments without a space between words: cut
-                    // anyway rather than hold it all.
-                    cut = safe != std::string_view::npos ? at + safe
-                                                         : (limit < end ? limit : nullptr);
-                }
-            } else if (final) {
-                cut = end;
-            } else {
-                const char* lineBreak = FindLastLineBreak(at, end);
-                cut = lineBreak != nullptr ? lineBreak + 1 : nullptr;
-            }
-            if (cut == nullptr) {
-                if (!final) break;
-                cut = end;
-            }
-            Tokenise(std::string_view(at, static_cast<std::size_t>(cut - at)));
+    // A chunk of whole segments, in segments of about kSegment.
+    void Run(std::string_view chunk, bool afterLineBreak, IdStream& out, std::stop_token stop) {
+        tokenizer.SetSentenceEnded(afterLineBreak);
+        std::size_t at = 0;
+        while (at < chunk.size()) {
+            if (stop.stop_requested()) throw AnalysisCancelled{};
+            bool lineBreak = false;
+            std::size_t cut = chunk.size() - at > 2 * kSegment
+                                  ? FindCut(chunk, at, kSegment, lineBreak)
+                                  : std::string_view::npos;
+            if (cut == std::string_view::npos) cut = chunk.size();
+            Tokenise(chunk.substr(at, cut - at), out);
             at = cut;
-            onSegment(static_cast<std::size_t>(at - begin));
         }
-        return static_cast<std::size_t>(at - begin);
+    }
+};
+
+}  // namespace
+
+void SetChunkSize(std::size_t bytes) { chunkSize = bytes; }
+
+// The pass over a text that arrives in chunks of whole segments.
+class ParallelPass {
+public:
+    ParallelPass(const Lexicon& lexicon, std::stop_token stop)
+        : lexicon_(lexicon),
+          stop_(std::move(stop)),
+          lanes_(std::thread::hardware_concurrency() > 1 ? 2 : 1) {}
+    ~ParallelPass() {
+        for (Lane& lane : lanes_) {
+            if (lane.busy.valid()) lane.busy.wait();
+        }
     }
 
-    std::shared_ptr<const TextAnalysis::Data> Build(std::stop_token stop,
-                                                    const std::function<void(int)>& progress) {
-        return detail::BuildAnalysis(lexicon, std::move(words), std::move(stream), characters,
-                                     nonSpaceCharacters, std::move(stop), progress);
+    // `owner` keeps the chunk's bytes alive until a lane has read them.
+    void Submit(std::string_view chunk, bool afterLineBreak,
+                std::shared_ptr<const std::string> owner = {}) {
+        Lane& lane = lanes_[chunks_.size() % lanes_.size()];
+        if (lane.busy.valid()) lane.busy.get();
+        auto& ids = chunks_.emplace_back(std::make_unique<IdStream>());
+        IdStream* out = ids.get();
+        if (lanes_.size() == 1) {
+            lane.Run(chunk, afterLineBreak, *out, stop_);
+            return;
+        }
+        lane.busy =
+            std::async(std::launch::async, [&lane, chunk, afterLineBreak, out, owner, this] {
+                lane.Run(chunk, afterLineBreak, *out, stop_);
+            });
     }
+
+    std::shared_ptr<const TextAnalysis::Data> Finish(const std::function<void(int)>& progress) {
+        for (Lane& lane : lanes_) {
+            if (lane.busy.valid()) lane.busy.get();
+        }
+        Lane& first = lanes_.front();
+        std::vector<std::uint32_t> remap;
+        for (std::size_t l = 1; l < lanes_.size(); ++l) {
+            Lane& other = lanes_[l];
+            remap.resize(other.words.size());
+            for (std::uint32_t id = 0; id < other.words.size(); ++id) {
+                remap[id] = first.words.Intern(other.words.Word(id));
+                first.words.AddCount(remap[id], other.words.Count(id));
+            }
+            first.characters += other.characters;
+            first.nonSpaceCharacters += other.nonSpaceCharacters;
+            other.words = WordTable();
+        }
+        IdStream ids;
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            const bool remapped = c % lanes_.size() != 0;
+            chunks_[c]->ForEach([&](std::uint32_t id) {
+                if (id == IdStream::SentenceMark) {
+                    if (ids.size() > 0) ids.Push(id);
+                } else {
+                    ids.Push(remapped ? remap[id] : id);
+                }
+            });
+            chunks_[c].reset();
+        }
+        return BuildAnalysis(lexicon_, std::move(first.words), std::move(ids), first.characters,
+                             first.nonSpaceCharacters, stop_, progress);
+    }
+
+private:
+    const Lexicon& lexicon_;
+    std::stop_token stop_;
+    std::vector<Lane> lanes_;
+    std::vector<std::unique_ptr<IdStream>> chunks_;
 };
 
 }  // namespace detail
 
-struct TextAnalyser::State : detail::TextPass {
-    using TextPass::TextPass;
+struct TextAnalyser::State {
+    explicit State(const Lexicon& lexicon) : pass(lexicon, {}) {}
+    detail::ParallelPass pass;
+    std::string pending;  // what came since the last chunk
+    bool afterLineBreak = true;
 };
 
 TextAnalyser::TextAnalyser(const Lexicon& lexicon) : state_(std::make_unique<State>(lexicon)) {}
 TextAnalyser::~TextAnalyser() = default;
 
 void TextAnalyser::Feed(std::string_view part) {
-    const auto ignore = [](std::size_t) {};
-    if (state_->pending.empty()) {
-        const std::size_t taken = state_->Take(part, false, ignore);
-        state_->pending.assign(part.substr(taken));
-        return;
+    State& s = *state_;
+    s.pending.append(part);
+    const std::size_t size = detail::chunkSize;
+    while (s.pending.size() >= size) {
+        bool lineBreak = false;
+        const char* data = s.pending.data();
+        const char* last = detail::FindLastLineBreak(data, data + s.pending.size());
+        std::size_t cut = std::string_view::npos;
+        if (last != nullptr && static_cast<std::size_t>(last - data) >= size / 2) {
+            cut = static_cast<std::size_t>(last + 1 - data);
+            lineBreak = true;
+        } else {
+            cut = detail::FindCut(s.pending, 0, size, lineBreak);
+        }
+        if (cut == std::string_view::npos) break;
+        auto owner = std::make_shared<const std::string>(std::move(s.pending));
+        s.pending.assign(std::string_view(*owner).substr(cut));
+        s.pass.Submit(std::string_view(*owner).substr(0, cut), s.afterLineBreak, owner);
+        s.afterLineBreak = lineBreak;
     }
-    state_->pending.append(part);
-    const std::size_t taken = state_->Take(state_->pending, false, ignore);
-    state_->pending.erase(0, taken);
 }
 
 TextAnalysis TextAnalyser::Finish() {
-    state_->Take(state_->pending, true, [](std::size_t) {});
-    state_->pending.clear();
-    return TextAnalysis(state_->Build({}, {}));
+    State& s = *state_;
+    if (!s.pending.empty()) {
+        auto owner = std::make_shared<const std::string>(std::move(s.pending));
+        s.pending.clear();
+        s.pass.Submit(*owner, s.afterLineBreak, owner);
+    }
+    return TextAnalysis(s.pass.Finish({}));
 }
 
 TextAnalysis AnalyseText(std::string_view text, const Lexicon& lexicon, std::stop_token stop,
                          const AnalysisProgress& progress) {
     // The pass over the text takes most of the time: 0..80; grouping 80..100.
-    detail::TextPass state(lexicon);
     int reported = -1;
     const auto report = [&](int value) {
         if (progress && value != reported) {
@@ -143,13 +228,23 @@ TextAnalysis AnalyseText(std::string_view text, const Lexicon& lexicon, std::sto
         }
     };
     report(0);
-    state.Take(text, true, [&](std::size_t done) {
+    detail::ParallelPass pass(lexicon, stop);
+    // Chunks small enough to report progress often, large enough for the lanes.
+    const std::size_t size = std::clamp<std::size_t>(text.size() / 16, 64 << 10, detail::chunkSize);
+    std::size_t at = 0;
+    bool afterLineBreak = true;
+    while (at < text.size()) {
         if (stop.stop_requested()) throw AnalysisCancelled{};
-        report(
-            static_cast<int>(80.0 * static_cast<double>(done) / static_cast<double>(text.size())));
-    });
+        bool lineBreak = false;
+        std::size_t cut = detail::FindCut(text, at, size, lineBreak);
+        if (cut == std::string_view::npos) cut = text.size();
+        pass.Submit(text.substr(at, cut - at), afterLineBreak);
+        afterLineBreak = lineBreak;
+        at = cut;
+        report(static_cast<int>(80.0 * static_cast<double>(at) / static_cast<double>(text.size())));
+    }
     if (stop.stop_requested()) throw AnalysisCancelled{};
-    auto data = state.Build(stop, [&](int value) { report(80 + value / 5); });
+    auto data = pass.Finish([&](int value) { report(80 + value / 5); });
     report(100);
     return TextAnalysis(std::move(data));
 }

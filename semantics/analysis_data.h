@@ -28,6 +28,8 @@ struct TextAnalysis::Data {
     const Lexicon* lexicon = nullptr;
     detail::WordTable words;               // normalised words and their counts
     std::vector<std::uint32_t> wordGroup;  // word id -> group id
+    std::vector<std::uint8_t>
+        wordIsFunction;  // word id -> 1 for a function word (its group's flag)
     std::vector<WordGroup> groups;
     detail::WordTable lemmas;               // lemma -> group (lemmaGroup)
     std::vector<std::uint32_t> lemmaGroup;  // NotFound for a lemma no word chose
@@ -45,6 +47,9 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
                                                         std::int64_t nonSpaceCharacters,
                                                         std::stop_token stop,
                                                         const std::function<void(int)>& progress);
+
+// The size of the chunks that the pass hands to its lanes (tests make it small).
+void SetChunkSize(std::size_t bytes);
 
 // The group of a keyword's normalised word in an analysed text, or NotFound.
 std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view word);

@@ -16,22 +16,23 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::int64_t CountOccurrences(const TextAnalysis::Data& d,
                               const std::vector<std::uint32_t>& groups) {
     const std::size_t size = groups.size();
-    std::vector<std::uint32_t> window(size, detail::WordTable::NotFound);
-    std::size_t filled = 0;  // words of the current sentence in the window, up to size
-    std::size_t since = 0;   // words since the last occurrence ended
+    const std::uint32_t* group = d.wordGroup.data();
+    std::vector<std::uint32_t> recent;  // the groups of the current sentence so far
+    std::size_t lastEnd = 0;            // where the last occurrence ended in `recent`
     std::int64_t occurrences = 0;
     d.tokens.ForEach([&](std::uint32_t id) {
         if (id == detail::IdStream::SentenceMark) {
-            filled = 0;
+            recent.clear();
+            lastEnd = 0;
             return;
         }
-        std::rotate(window.begin(), window.begin() + 1, window.end());
-        window.back() = d.wordGroup[id];
-        filled = std::min(filled + 1, size);
-        ++since;
-        if (filled == size && since >= size && window == groups) {
+        recent.push_back(group[id]);
+        const std::size_t end = recent.size();
+        if (recent.back() != groups.back() || end < size || end - size < lastEnd) return;
+        if (std::equal(groups.begin(), groups.end(),
+                       recent.end() - static_cast<std::ptrdiff_t>(size))) {
             ++occurrences;
-            since = 0;
+            lastEnd = end;
         }
     });
     return occurrences;

@@ -192,6 +192,10 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
         });
         if (g.headword.empty()) g.headword = words.Word(g.words.front());
     }
+    data->wordIsFunction.resize(n);
+    for (std::uint32_t id = 0; id < n; ++id) {
+        data->wordIsFunction[id] = data->groups[data->wordGroup[id]].functionWord ? 1 : 0;
+    }
     ReportProgress(progress, 95);
 
     data->words = std::move(words);

@@ -2,9 +2,9 @@
 // first and last words are not function words, grouped by their words'
 // groups (or by the words themselves when forms are not grouped).
 
+#include <algorithm>
 #include <array>
 #include <bit>
-#include <unordered_map>
 
 #include "semantics/analysis_data.h"
 #include "semantics/normaliser.h"
@@ -15,39 +15,87 @@ namespace {
 
 using Key = std::array<std::uint32_t, 3>;  // unused places hold 0
 
-struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-        std::uint64_t h =
-            (static_cast<std::uint64_t>(key[0]) << 32 | key[1]) * 0x9E3779B97F4A7C15ULL;
-        h ^= (h >> 29) + key[2] * 0xBF58476D1CE4E5B9ULL;
-        h *= 0x94D049BB133111EBULL;
-        return static_cast<std::size_t>(h ^ (h >> 32));
+std::uint64_t Hash(const Key& key) {
+    std::uint64_t h = (static_cast<std::uint64_t>(key[0]) << 32 | key[1]) * 0x9E3779B97F4A7C15ULL;
+    h ^= (h >> 29) + key[2] * 0xBF58476D1CE4E5B9ULL;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 32);
+}
+
+// Counts of keys, by open addressing: a phrase count is one probe, mostly.
+class KeyCounter {
+public:
+    struct Slot {
+        Key key{};
+        std::uint32_t used = 0;
+        std::int64_t count = 0;
+    };
+
+    explicit KeyCounter(std::size_t expected = 1024)
+        : slots_(std::bit_ceil(std::max<std::size_t>(expected * 2, 1024))) {}
+
+    std::int64_t& operator[](const Key& key) {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.used == 0) {
+                if ((size_ + 1) * 2 > slots_.size()) {
+                    Grow();
+                    return (*this)[key];
+                }
+                slot.used = 1;
+                slot.key = key;
+                ++size_;
+                return slot.count;
+            }
+            if (slot.key == key) return slot.count;
+        }
     }
+
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.used != 0) visit(slot.key, slot.count);
+        }
+    }
+    void Clear() {
+        slots_ = {};
+        size_ = 0;
+    }
+
+private:
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        size_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.used != 0) (*this)[slot.key] = slot.count;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
 };
 
 // Calls visit(wording) for each window of `size` words inside one sentence
 // whose first and last words are not function words.
 template <typename Visit>
 void ForEachPhrase(const TextAnalysis::Data& d, int size, Visit&& visit) {
-    Key window{};
+    const std::uint8_t* function = d.wordIsFunction.data();
+    std::uint32_t a = 0;  // the two words before the last one
+    std::uint32_t b = 0;
     int filled = 0;
     d.tokens.ForEach([&](std::uint32_t id) {
         if (id == detail::IdStream::SentenceMark) {
             filled = 0;
             return;
         }
-        window[0] = window[1];
-        window[1] = window[2];
-        window[2] = id;
         if (filled < 3) ++filled;
-        if (filled < size) return;
-        Key wording{};
-        for (int i = 0; i < size; ++i) wording[i] = window[3 - size + i];
-        const auto function = [&](std::uint32_t w) {
-            return d.groups[d.wordGroup[w]].functionWord;
-        };
-        if (function(wording[0]) || function(wording[size - 1])) return;
-        visit(wording);
+        if (filled >= size && function[id] == 0) {
+            const std::uint32_t first = size == 2 ? b : a;
+            if (function[first] == 0) visit(size == 2 ? Key{b, id, 0} : Key{a, b, id});
+        }
+        a = b;
+        b = id;
     });
 }
 
@@ -56,97 +104,96 @@ void ForEachPhrase(const TextAnalysis::Data& d, int size, Visit&& visit) {
 std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& options) const {
     if (wordCount != 2 && wordCount != 3) return {};
     const Data& d = *data_;
+    const std::uint32_t* group = d.wordGroup.data();
     const auto phraseKey = [&](const Key& wording) {
-        Key key{};
-        for (int i = 0; i < wordCount; ++i) {
-            key[i] = options.groupForms ? d.wordGroup[wording[i]] : wording[i];
-        }
-        return key;
+        if (!options.groupForms) return wording;
+        return Key{group[wording[0]], group[wording[1]], wordCount == 3 ? group[wording[2]] : 0};
     };
 
     // On a long text most phrases occur once: a first pass marks, in two bit
     // sets, the hashes of the phrases seen once and seen again, so that the
     // count keeps only phrases that may repeat.
     const bool filter = options.minRepeats >= 2 && d.tokens.size() > (1u << 20);
-    std::vector<std::uint64_t> once;
     std::vector<std::uint64_t> again;
     std::uint64_t mask = 0;
     if (filter) {
         const std::size_t bits =
-            std::min<std::size_t>(std::bit_ceil(d.tokens.size() * 4), 1u << 28);
-        once.assign(bits / 64, 0);
+            std::min<std::size_t>(std::bit_ceil(d.tokens.size() * 4), 1u << 30);
+        std::vector<std::uint64_t> once(bits / 64, 0);
         again.assign(bits / 64, 0);
         mask = bits - 1;
         ForEachPhrase(d, wordCount, [&](const Key& wording) {
-            const std::uint64_t bit = KeyHash{}(phraseKey(wording)) & mask;
+            const std::uint64_t bit = Hash(phraseKey(wording)) & mask;
             const std::uint64_t flag = 1ULL << (bit & 63);
             if (once[bit >> 6] & flag) again[bit >> 6] |= flag;
             once[bit >> 6] |= flag;
         });
-        once.clear();
-        once.shrink_to_fit();
     }
-    std::unordered_map<Key, std::int64_t, KeyHash> wordings;
+    KeyCounter wordings;
     ForEachPhrase(d, wordCount, [&](const Key& wording) {
         if (filter) {
-            const std::uint64_t bit = KeyHash{}(phraseKey(wording)) & mask;
+            const std::uint64_t bit = Hash(phraseKey(wording)) & mask;
             if ((again[bit >> 6] & (1ULL << (bit & 63))) == 0) return;
         }
         ++wordings[wording];
     });
+    again = {};
 
-    struct Phrase {
-        std::int64_t count = 0;
-        std::vector<std::pair<std::int64_t, std::u16string>> wordings;
+    KeyCounter phraseCounts;
+    wordings.ForEach(
+        [&](const Key& wording, std::int64_t count) { phraseCounts[phraseKey(wording)] += count; });
+
+    // The wordings of the phrases that are kept, by phrase.
+    struct Wording {
+        Key phrase;
+        std::int64_t count;
+        std::u16string text;
     };
-    std::unordered_map<Key, Phrase, KeyHash> phrases;
-    for (const auto& [wording, count] : wordings) {
-        phrases[phraseKey(wording)].count += count;
-    }
-    std::u16string text;
-    for (const auto& [wording, count] : wordings) {
-        Phrase& phrase = phrases[phraseKey(wording)];
-        if (phrase.count < options.minRepeats) continue;
-        text.clear();
+    std::vector<Wording> kept;
+    wordings.ForEach([&](const Key& wording, std::int64_t count) {
+        const Key phrase = phraseKey(wording);
+        if (phraseCounts[phrase] < options.minRepeats) return;
+        std::u16string text;
         for (int i = 0; i < wordCount; ++i) {
             if (i > 0) text += u' ';
             text += d.words.Word(wording[i]);
         }
-        phrase.wordings.emplace_back(count, text);
-    }
-    wordings.clear();
+        kept.push_back({phrase, count, std::move(text)});
+    });
+    wordings.Clear();
+    std::sort(kept.begin(), kept.end(), [](const Wording& x, const Wording& y) {
+        if (x.phrase != y.phrase) return x.phrase < y.phrase;
+        return x.count != y.count ? x.count > y.count : x.text < y.text;
+    });
 
-    std::vector<Phrase*> kept;
-    for (auto& [key, phrase] : phrases) {
-        if (phrase.count < options.minRepeats || phrase.wordings.empty()) continue;
-        std::sort(phrase.wordings.begin(), phrase.wordings.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first > b.first : a.second < b.second;
-        });
-        kept.push_back(&phrase);
+    // One row per run of wordings of one phrase, its first wording the most frequent.
+    std::vector<std::size_t> firsts;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i == 0 || kept[i].phrase != kept[i - 1].phrase) firsts.push_back(i);
     }
-    std::vector<std::uint32_t> order(kept.size());
-    std::vector<std::int64_t> counts(kept.size());
-    std::vector<std::u16string_view> headwords(kept.size());
-    for (std::uint32_t i = 0; i < kept.size(); ++i) {
-        order[i] = i;
-        counts[i] = kept[i]->count;
-        headwords[i] = kept[i]->wordings.front().second;
+    std::vector<std::uint32_t> order(firsts.size());
+    std::vector<std::int64_t> counts(firsts.size());
+    std::vector<std::u16string_view> headwords(firsts.size());
+    for (std::uint32_t r = 0; r < firsts.size(); ++r) {
+        order[r] = r;
+        counts[r] = phraseCounts[kept[firsts[r]].phrase];
+        headwords[r] = kept[firsts[r]].text;
     }
     detail::RowOrder().Sort(order, counts, headwords);
 
     std::vector<PhraseRow> rows;
     rows.reserve(order.size());
     const std::int64_t words = d.metrics.words;
-    for (const std::uint32_t i : order) {
-        const Phrase& phrase = *kept[i];
+    for (const std::uint32_t r : order) {
         PhraseRow row;
-        row.phrase = ToUtf8(phrase.wordings.front().second);
-        row.count = phrase.count;
+        row.phrase = ToUtf8(headwords[r]);
+        row.count = counts[r];
         row.percent = words == 0 ? 0.0
-                                 : static_cast<double>(phrase.count * wordCount) /
+                                 : static_cast<double>(row.count * wordCount) /
                                        static_cast<double>(words) * 100;
-        for (const auto& [count, wording] : phrase.wordings) {
-            row.wordings.push_back({ToUtf8(wording), count});
+        for (std::size_t i = firsts[r]; i < kept.size() && kept[i].phrase == kept[firsts[r]].phrase;
+             ++i) {
+            row.wordings.push_back({ToUtf8(kept[i].text), kept[i].count});
         }
         rows.push_back(std::move(row));
     }

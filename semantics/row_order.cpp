@@ -20,35 +20,54 @@ RowOrder::~RowOrder() {
     if (collator_ != nullptr) ucol_close(static_cast<UCollator*>(collator_));
 }
 
+namespace {
+
+// Lower-case Russian letters, spaces and hyphens: among texts of these alone,
+// the collation's order is the order of code points (space before hyphen
+// before letters, а..я in code point order), so no sort key is needed.
+bool IsPlainRussian(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        if (!((unit >= u'а' && unit <= u'я') || unit == u' ' || unit == u'-')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void RowOrder::Sort(std::vector<std::uint32_t>& index, const std::vector<std::int64_t>& counts,
                     const std::vector<std::u16string_view>& headwords) const {
-    // Sort keys once per row rather than a collation per comparison.
-    std::vector<std::string> keys(counts.size());
     auto* collator = static_cast<UCollator*>(collator_);
-    for (const std::uint32_t i : index) {
+    std::vector<std::uint8_t> plain(counts.size(), 0);
+    for (const std::uint32_t i : index) plain[i] = IsPlainRussian(headwords[i]) ? 1 : 0;
+    // Sort keys only where a comparison needs them, made once per row.
+    std::vector<std::string> keys(counts.size());
+    std::vector<std::uint8_t> keyed(counts.size(), 0);
+    const auto key = [&](std::uint32_t i) -> const std::string& {
+        if (keyed[i] != 0 || collator == nullptr) return keys[i];
+        keyed[i] = 1;
         const std::u16string_view word = headwords[i];
-        std::string& key = keys[i];
-        key.resize(word.size() * 4 + 16);
+        std::string& out = keys[i];
+        out.resize(word.size() * 4 + 16);
         const auto fill = [&] {
             return ucol_getSortKey(collator, reinterpret_cast<const UChar*>(word.data()),
                                    static_cast<int32_t>(word.size()),
-                                   reinterpret_cast<uint8_t*>(key.data()),
-                                   static_cast<int32_t>(key.size()));
+                                   reinterpret_cast<uint8_t*>(out.data()),
+                                   static_cast<int32_t>(out.size()));
         };
-        if (collator == nullptr) {
-            key.clear();
-            continue;
-        }
         auto length = static_cast<std::size_t>(fill());
-        if (length > key.size()) {
-            key.resize(length);
+        if (length > out.size()) {
+            out.resize(length);
             length = static_cast<std::size_t>(fill());
         }
-        key.resize(length);
-    }
+        out.resize(length);
+        return out;
+    };
     std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (counts[a] != counts[b]) return counts[a] > counts[b];
-        if (keys[a] != keys[b]) return keys[a] < keys[b];
+        if (plain[a] == 0 || plain[b] == 0) {
+            const int order = key(a).compare(key(b));
+            if (order != 0) return order < 0;
+        }
         return headwords[a] < headwords[b];
     });
 }

@@ -62,6 +62,10 @@ public:
     // Appends the words of a UTF-16 text to `out` (keywords, word lists).
     void TokeniseUnicode(std::u16string_view text, Tokens& out);
 
+    // Whether the text so far ended a sentence: true at the start of a text,
+    // set for a part of a text that is tokenised apart from what precedes it.
+    void SetSentenceEnded(bool ended) { sentenceEnded_ = ended; }
+
     // Whether the segment can take the fast path.
     static bool IsPlain(std::string_view cp1251Segment);
 

@@ -9,14 +9,19 @@
 namespace quillmark::semantics::detail {
 
 // Distinct strings with a dense id each and a count: the vocabulary of a text,
-// its lemmas and stems. Open addressing over one buffer of characters keeps a
-// look-up to one hash and, mostly, one cache miss.
+// its lemmas and stems. Open addressing over 32-byte slots that hold a short
+// word itself, so that a look-up of a word of up to 12 units touches one
+// cache line of the table.
 class WordTable {
 public:
     WordTable();
 
     // The id of `word`, added when new; Add also counts one occurrence.
-    std::uint32_t Add(std::u16string_view word);
+    std::uint32_t Add(std::u16string_view word) {
+        const std::uint32_t id = Intern(word);
+        ++counts_[id];
+        return id;
+    }
     std::uint32_t Intern(std::u16string_view word);
     // The id of `word`, or NotFound.
     std::uint32_t Find(std::u16string_view word) const;
@@ -27,21 +32,29 @@ public:
         const Entry& e = entries_[id];
         return std::u16string_view(chars_).substr(e.offset, e.length);
     }
-    std::int64_t Count(std::uint32_t id) const { return entries_[id].count; }
+    std::int64_t Count(std::uint32_t id) const { return counts_[id]; }
+    void AddCount(std::uint32_t id, std::int64_t count) { counts_[id] += count; }
 
 private:
+    static constexpr std::size_t kInline = 12;
+    struct alignas(32) Slot {
+        std::uint32_t idPlusOne = 0;  // 0: empty
+        std::uint16_t length = 0;
+        std::uint16_t tag = 0;        // more bits of the hash
+        char16_t text[kInline] = {};  // the word when it fits, zero-padded
+    };
     struct Entry {
-        std::uint64_t hash;
         std::uint32_t offset;
         std::uint32_t length;
-        std::int64_t count;
     };
+    struct Probe;
     static std::uint64_t Hash(std::u16string_view word);
-    std::uint32_t Insert(std::u16string_view word, std::uint64_t hash);
+    std::size_t Locate(const Probe& probe) const;  // its slot, or the empty slot where it goes
     void Grow();
 
-    std::vector<std::uint32_t> slots_;  // id + 1, or 0 when empty
+    std::vector<Slot> slots_;
     std::vector<Entry> entries_;
+    std::vector<std::int64_t> counts_;
     std::u16string chars_;
 };
 

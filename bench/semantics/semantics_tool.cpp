@@ -18,8 +18,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Wall-clock seconds since a point, and the process's CPU seconds (all
+// threads) since another: on a busy machine the CPU time is the steadier figure.
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long PeakKilobytes() {
@@ -27,6 +36,18 @@ long PeakKilobytes() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+struct Step {
+    Clock::time_point wall = Clock::now();
+    double cpu = CpuSeconds();
+    void Print(const char* name, const std::string& note = {}) {
+        std::printf("%-12s %8.3f s wall %8.3f s cpu %8.1f MB peak  %s\n", name, Seconds(wall),
+                    CpuSeconds() - cpu, static_cast<double>(PeakKilobytes()) / 1024, note.c_str());
+        wall = Clock::now();
+        cpu = CpuSeconds();
+    }
+};
+
 
 }  // namespace
 
@@ -45,41 +66,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quillmark-semantics-bench [--identity] FILE\n");
         return 2;
     }
-    auto start = Clock::now();
+    Step step;
     const std::shared_ptr<Lexicon> lexicon =
         identity ? std::make_shared<Lexicon>(Lemmatizer::Identity(), std::vector<std::u16string>{})
                  : Lexicon::LoadInstalled();
-    std::printf("lexicon      %8.3f s\n", Seconds(start));
+    step.Print("lexicon");
 
-    start = Clock::now();
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::printf("read         %8.3f s  %zu bytes\n", Seconds(start), text.size());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    step.Print("read", std::to_string(text.size()) + " bytes");
 
-    start = Clock::now();
     const TextAnalysis analysis = AnalyseText(text, *lexicon);
-    std::printf("analyse      %8.3f s  %.1f MB/s\n", Seconds(start),
-                static_cast<double>(text.size()) / 1e6 / Seconds(start));
     const TextMetrics m = analysis.Metrics();
-    std::printf("  words %lld, distinct %lld, lemmas %lld, function %lld\n",
-                static_cast<long long>(m.words), static_cast<long long>(m.distinctWords),
-                static_cast<long long>(m.distinctLemmas), static_cast<long long>(m.functionWords));
+    step.Print("analyse", std::to_string(m.words) + " words, " + std::to_string(m.distinctWords) +
+                              " distinct, " + std::to_string(m.distinctLemmas) + " lemmas");
 
-    start = Clock::now();
     const std::vector<CoreRow> core = analysis.Core({});
-    std::printf("core         %8.3f s  %zu rows\n", Seconds(start), core.size());
-    start = Clock::now();
+    step.Print("core", std::to_string(core.size()) + " rows");
     const std::vector<CoreRow> forms = analysis.Core({.groupForms = false});
-    std::printf("core forms   %8.3f s  %zu rows\n", Seconds(start), forms.size());
-    start = Clock::now();
+    step.Print("core forms", std::to_string(forms.size()) + " rows");
     const std::vector<PhraseRow> phrases = analysis.Phrases(2, {});
-    std::printf("phrases 2    %8.3f s  %zu rows\n", Seconds(start), phrases.size());
-    start = Clock::now();
+    step.Print("phrases 2", std::to_string(phrases.size()) + " rows");
     std::vector<std::string> keywords;
     for (std::size_t i = 0; i < core.size() && i < 10; ++i) keywords.push_back(core[i].headword);
     if (!phrases.empty()) keywords.push_back(phrases.front().phrase);
     const std::vector<DensityRow> density = analysis.Density(keywords);
-    std::printf("density      %8.3f s  %zu keywords\n", Seconds(start), density.size());
+    step.Print("density", std::to_string(density.size()) + " keywords");
     std::printf("peak memory  %8.1f MB (file %.1f MB)\n",
                 static_cast<double>(PeakKilobytes()) / 1024,
                 static_cast<double>(text.size()) / 1048576);

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <stop_token>
 
+#include <unicode/coll.h>
+
+#include "semantics/analysis_data.h"
 #include "semantics/fake_lemmatizer.h"
 #include "semantics/semantic_analysis.h"
 #include "text/codepage.h"
@@ -227,6 +230,45 @@ TEST(AnalysisTest, LongLinesAreCutWithoutChangingTheResult) {
         analyser.Feed(std::string_view(line).substr(at, 4096));
     }
     EXPECT_EQ(Summary(analyser.Finish()), expected);
+}
+
+TEST(AnalysisTest, SmallChunksOnBothLanesGiveTheSameResult) {
+    const auto lexicon = MakeLexicon();
+    Text text;
+    for (int i = 0; i < 40; ++i) {
+        text += Utf8ToCp1251(std::string(kGarden) + "\r\n" + kScience + "\n");
+        text += Utf8ToCp1251(std::string(i % 3 == 0 ? "Яблоня белая цветёт " : "сад и сады, ") +
+                             std::string(3000, 'a') + " сад яблони белые\r\n");
+    }
+    const std::string expected = Summary(AnalyseText(text, *lexicon));
+    detail::SetChunkSize(1000);
+    TextAnalyser analyser(*lexicon);
+    for (std::size_t at = 0; at < text.size(); at += 37)
+        analyser.Feed(std::string_view(text).substr(at, 37));
+    const std::string chunked = Summary(analyser.Finish());
+    detail::SetChunkSize(4 << 20);
+    EXPECT_EQ(chunked, expected);
+}
+
+TEST(AnalysisTest, RowsTieInRussianAlphabeticalOrder) {
+    const auto lexicon = MakeLexicon();
+    const TextAnalysis analysis = Analyse(
+        "яблоко apple Яма ёж 3d из-за изба и-за из за ягода Zebra ярус ель-ель ель е", *lexicon);
+    std::vector<std::string> rows;
+    for (const CoreRow& row : analysis.Core(
+             {.groupForms = false, .keepFunctionWords = true, .minLength = 0, .minRepeats = 1})) {
+        rows.push_back(row.headword);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale("ru"), status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    std::vector<std::string> expected = rows;
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+        return collator->compareUTF8(a, b, status) == UCOL_LESS;
+    });
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(rows.size(), 16u);
 }
 
 TEST(AnalysisTest, CancellationAndProgress) {
