@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 
 #include "semantics/lemmatizer_sources.h"
@@ -168,11 +169,15 @@ std::unique_ptr<Lemmatizer> Lemmatizer::Identity() {
 }
 
 std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() {
+    // The two dictionaries load side by side: together they take a few tenths
+    // of a second, most of it Hunspell's. Without a spare thread it loads here.
+    auto hunspell = std::async(std::launch::async | std::launch::deferred, [] {
+        return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords);
+    });
     std::vector<std::unique_ptr<LemmaSource>> sources;
     if (auto apertium = OpenApertium(ApertiumRussianAnalyser))
         sources.push_back(std::move(apertium));
-    if (auto hunspell = OpenHunspell(HunspellRussianAffixes, HunspellRussianWords))
-        sources.push_back(std::move(hunspell));
+    if (auto loaded = hunspell.get()) sources.push_back(std::move(loaded));
     return MakeLemmatizerChain(std::move(sources));
 }
 

@@ -19,8 +19,9 @@ struct LemmaCandidates {
     std::u16string stem;
 };
 
-// Word forms to dictionary forms: Apertium's Russian analyser first, then
-// Hunspell's Russian dictionary, then the Snowball stemmer for the rest.
+// Word forms to dictionary forms: Apertium's Russian analyser first, with the
+// readings Hunspell's Russian dictionary adds for words Apertium lacks (many
+// adjectives and verbs), then the Snowball stemmer for the rest.
 // A dictionary that is not installed is left out of the chain (the stemmer
 // alone at worst): opening never fails. The sources are in
 // semantics/lemmatizer_sources.h.

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <hunspell.hxx>
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "semantics/lemmatizer_sources.h"
 
@@ -47,10 +47,10 @@ constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t unit) {
 // Russian dictionary knows a form only as a root, less what a suffix rule
 // strips, followed by that rule's suffix, when the root allows that rule. This
 // ignores the rules' conditions, so it finds every root Hunspell would give and
-// sometimes more. A
-// Bloom filter of a megabyte over the beginnings of every root, which stays in
-// the processor's cache, turns most made-up words down before that; its false
-// hits, like hash collisions, only make the answer longer.
+// sometimes more. A Bloom filter of a megabyte over the beginnings of every
+// root, which stays in the processor's cache, turns most made-up words down
+// before that; its false hits only cost a few more look-ups. Roots are told
+// apart by 64-bit hashes, whose collisions are too rare to matter.
 class RootFinder {
 public:
     bool Load(const std::filesystem::path& affixes, const std::filesystem::path& words);
@@ -78,8 +78,18 @@ private:
     }
 
     std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(FilterBits / 64);
-    // By the hash of a whole root: the rules it allows (their flags).
-    std::unordered_map<std::uint64_t, std::string> roots_;
+    // Every whole root's hash with the rules it allows (their flags), sorted.
+    struct Root {
+        std::uint64_t hash;
+        std::string flags;
+    };
+    const Root* FindRoot(std::uint64_t hash) const {
+        const auto found = std::lower_bound(
+            roots_.begin(), roots_.end(), hash,
+            [](const Root& root, std::uint64_t wanted) { return root.hash < wanted; });
+        return found != roots_.end() && found->hash == hash ? &*found : nullptr;
+    }
+    std::vector<Root> roots_;
     struct Rule {
         char flag;  // 0: the root itself
         std::u16string strip;
@@ -123,12 +133,19 @@ bool RootFinder::Load(const std::filesystem::path& affixes, const std::filesyste
             rules.push_back(std::move(rule));
     }
     std::getline(wordFile, line);  // the number of entries
+    roots_.reserve(1 << 18);
+    std::u16string root;
     while (std::getline(wordFile, line)) {
-        const std::size_t end = line.find_first_of("/\t ");
-        std::u16string root = FromUtf8(std::string_view(line).substr(0, end));
-        std::string flags;
-        if (end != std::string::npos && line[end] == '/')
-            flags = line.substr(end + 1, line.find_first_of("\t ", end) - end - 1);
+        const std::size_t end = std::min(line.find_first_of("/\t "), line.size());
+        root.clear();
+        for (std::size_t i = 0; i < end;) {
+            UChar32 c;
+            U8_NEXT_OR_FFFD(line.data(), i, end, c);
+            char16_t units[U16_MAX_LENGTH];
+            std::size_t count = 0;
+            U16_APPEND_UNSAFE(units, count, c);
+            root.append(units, count);
+        }
         NormaliseLemma(root);
         if (root.empty()) continue;
         std::uint64_t hash = HashStart;
@@ -136,8 +153,22 @@ bool RootFinder::Load(const std::filesystem::path& affixes, const std::filesyste
             hash = HashStep(hash, unit);
             AddBeginning(hash);
         }
-        roots_[hash] += flags;
+        Root& entry = roots_.emplace_back(Root{hash, {}});
+        if (end < line.size() && line[end] == '/')
+            entry.flags.assign(line, end + 1, line.find_first_of("\t ", end) - end - 1);
     }
+    // One entry a root: a word listed twice (as a name and a common word) allows both's rules.
+    std::sort(roots_.begin(), roots_.end(),
+              [](const Root& a, const Root& b) { return a.hash < b.hash; });
+    std::vector<Root> merged;
+    merged.reserve(roots_.size());
+    for (Root& root : roots_) {
+        if (!merged.empty() && merged.back().hash == root.hash)
+            merged.back().flags += root.flags;
+        else
+            merged.push_back(std::move(root));
+    }
+    roots_ = std::move(merged);
     return !roots_.empty();
 }
 
@@ -153,9 +184,9 @@ std::optional<std::vector<std::u16string>> RootFinder::PossibleRoots(
         const auto rules = rules_.find(HashOf(word.substr(length)));
         if (rules == rules_.end()) continue;
         for (const Rule& rule : rules->second) {
-            const auto found = roots_.find(HashOf(rule.strip, hash));
-            if (found == roots_.end()) continue;
-            if (rule.flag != 0 && found->second.find(rule.flag) == std::string::npos) continue;
+            const Root* found = FindRoot(HashOf(rule.strip, hash));
+            if (found == nullptr) continue;
+            if (rule.flag != 0 && found->flags.find(rule.flag) == std::string::npos) continue;
             std::u16string root(word.substr(0, length));
             root += rule.strip;
             if (std::find(roots.begin(), roots.end(), root) == roots.end())

@@ -39,8 +39,10 @@ std::unique_ptr<LemmaSource> OpenApertium(const std::filesystem::path& analyser)
 std::unique_ptr<LemmaSource> OpenHunspell(const std::filesystem::path& affixes,
                                           const std::filesystem::path& words);
 
-// Asks the sources in order and keeps the lemmas of the first that knows the
-// word; the Snowball stem is always added. No sources: the stemmer alone.
+// Asks the sources in order: the first that knows the word gives its lemmas,
+// and a later one adds only lemmas that no earlier source knows as words (a
+// reading the earlier dictionary could not have ruled out). The Snowball stem
+// is always added. No sources: the stemmer alone.
 std::unique_ptr<Lemmatizer> MakeLemmatizerChain(std::vector<std::unique_ptr<LemmaSource>> sources);
 
 // The Snowball Russian stem of a normalised word. Safe from several threads.

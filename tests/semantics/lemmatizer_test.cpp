@@ -121,6 +121,19 @@ TEST(LemmatizerTest, UnknownWordsFallBackToTheStem) {
     EXPECT_EQ(Installed().Lookup(u"").lemmas.size(), 0u);
 }
 
+// Whatever the tokeniser hands over: digits, Latin, signs, characters outside
+// the basic plane, a lone surrogate, a very long word.
+TEST(LemmatizerTest, OddWordsGiveAStemAndNoCrash) {
+    const std::u16string longWord(300, u'а');
+    for (const std::u16string& word :
+         {std::u16string(u"2024"), std::u16string(u"covid-19"), std::u16string(u"x"),
+          std::u16string(u"ёжик😀"), std::u16string(1, char16_t{0xD800}), std::u16string(u"-"),
+          std::u16string(u"а-а-а"), longWord}) {
+        const LemmaCandidates candidates = Installed().Lookup(word);
+        EXPECT_FALSE(candidates.stem.empty()) << Utf8(word);
+    }
+}
+
 TEST(LemmatizerTest, MissingDictionariesLeaveTheStemmer) {
     const testing::TempDir dir;
     const auto missing = dir.path() / "missing.bin";
@@ -129,6 +142,14 @@ TEST(LemmatizerTest, MissingDictionariesLeaveTheStemmer) {
     const auto empty = dir.path() / "empty.bin";
     std::ofstream(empty).put('\n');
     EXPECT_EQ(OpenHunspell(empty, empty), nullptr);
+    EXPECT_EQ(OpenApertium(empty), nullptr);
+    // A damaged analyser (cut short, as by a failed download) is left out too.
+    std::ifstream whole(ApertiumRussianAnalyser, std::ios::binary);
+    std::string start(4096, '\0');
+    whole.read(start.data(), static_cast<std::streamsize>(start.size()));
+    const auto cut = dir.path() / "cut.bin";
+    std::ofstream(cut, std::ios::binary) << start;
+    EXPECT_EQ(OpenApertium(cut), nullptr);
 
     const auto stemmerOnly = MakeLemmatizerChain({});
     const LemmaCandidates candidates = stemmerOnly->Lookup(u"книгами");
