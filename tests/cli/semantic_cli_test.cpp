@@ -14,18 +14,11 @@ namespace quillmark::cli {
 namespace {
 
 using nlohmann::json;
+using testing::Cp;
 using testing::Outcome;
 using testing::RunTool;
+using testing::Succeeds;
 using testing::TempDir;
-
-Text Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
-
-Outcome Succeeds(const std::vector<std::string>& args, const std::string& input = "") {
-    Outcome outcome = RunTool(args, input);
-    EXPECT_EQ(outcome.exitCode, 0) << ::testing::PrintToString(args) << ": " << outcome.err;
-    EXPECT_EQ(outcome.err, "");
-    return outcome;
-}
 
 // 16 words: наука in four forms (5 in all), жизнь in two (3), the function
 // words и and в twice each, and seven words seen once.
