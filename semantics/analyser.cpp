@@ -66,6 +66,7 @@ struct Lane {
     Tokenizer tokenizer;
     Tokens tokens;
     WordTable words;
+    std::vector<std::uint64_t> hashes;
     std::int64_t characters = 0;
     std::int64_t nonSpaceCharacters = 0;
     std::future<void> busy;
@@ -75,9 +76,19 @@ struct Lane {
         tokenizer.Tokenise(segment, tokens);
         characters += tokens.characters;
         nonSpaceCharacters += tokens.nonSpaceCharacters;
-        for (const TokenisedWord& word : tokens.words) {
+        // Most look-ups of rare words miss the cache: ask for the slots of
+        // the words a little ahead while looking up this one.
+        constexpr std::size_t kAhead = 12;
+        const std::size_t n = tokens.words.size();
+        hashes.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            hashes[i] = WordTable::Hash(tokens.Word(tokens.words[i]));
+        for (std::size_t i = 0; i < std::min(n, kAhead); ++i) words.Prefetch(hashes[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) words.Prefetch(hashes[i + kAhead]);
+            const TokenisedWord& word = tokens.words[i];
             if (word.sentenceStart) out.Push(IdStream::SentenceMark);
-            out.Push(words.Add(tokens.Word(word)));
+            out.Push(words.Add(tokens.Word(word), hashes[i]));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -14,10 +15,11 @@ namespace quillmark::semantics {
 // Word forms that go together: the forms of one lemma, or, for words no
 // dictionary knows, the forms with one stem.
 struct WordGroup {
-    std::u16string headword;  // the lemma, or the most frequent form
-    std::int64_t count = 0;   // all forms together
+    std::uint32_t lemma = detail::WordTable::NotFound;  // lemma id; NotFound for a stem group
+    std::uint32_t firstWord = 0;  // its words in Data::groupWords, most frequent first
+    std::uint32_t wordCount = 0;
     bool functionWord = false;
-    std::vector<std::uint32_t> words;  // word ids, most frequent first
+    std::int64_t count = 0;  // all forms together
 };
 
 // Everything the views of a TextAnalysis are made from. It is built once and
@@ -31,12 +33,22 @@ struct TextAnalysis::Data {
     std::vector<std::uint8_t>
         wordIsFunction;  // word id -> 1 for a function word (its group's flag)
     std::vector<WordGroup> groups;
+    std::vector<std::uint32_t> groupWords;  // the word ids of each group, one group after another
     detail::WordTable lemmas;               // lemma -> group (lemmaGroup)
     std::vector<std::uint32_t> lemmaGroup;  // NotFound for a lemma no word chose
     detail::WordTable stems;                // stem -> group of a word no dictionary knows
     std::vector<std::uint32_t> stemGroup;
     detail::IdStream tokens;  // word ids in text order, sentences marked
     TextMetrics metrics;
+
+    // The lemma, or for a group no dictionary knows its most frequent form.
+    std::u16string_view Headword(const WordGroup& g) const {
+        return g.lemma != detail::WordTable::NotFound ? lemmas.Word(g.lemma)
+                                                      : words.Word(groupWords[g.firstWord]);
+    }
+    std::span<const std::uint32_t> WordsOf(const WordGroup& g) const {
+        return std::span<const std::uint32_t>(groupWords).subspan(g.firstWord, g.wordCount);
+    }
 };
 
 namespace detail {

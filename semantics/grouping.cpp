@@ -159,38 +159,54 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
         const std::uint32_t begin = candidateStart[id];
         const std::uint32_t end = candidateStart[id + 1];
         std::uint32_t* group = nullptr;
-        std::u16string_view headword;
+        std::uint32_t lemma = WordTable::NotFound;
         if (begin < end) {
-            std::uint32_t best = candidates[begin];
+            lemma = candidates[begin];
             for (std::uint32_t c = begin + 1; c < end; ++c) {
                 const std::uint32_t l = candidates[c];
-                if (only[l] > only[best] || (only[l] == only[best] && any[l] > any[best])) best = l;
+                if (only[l] > only[lemma] || (only[l] == only[lemma] && any[l] > any[lemma]))
+                    lemma = l;
             }
-            group = &data->lemmaGroup[best];
-            headword = data->lemmas.Word(best);
+            group = &data->lemmaGroup[lemma];
         } else {
             group = &data->stemGroup[stemOf[id]];
         }
         if (*group == WordTable::NotFound) {
             *group = static_cast<std::uint32_t>(data->groups.size());
             WordGroup g;
-            g.headword = headword;  // empty for a stem group: its most frequent form, below
-            g.functionWord = !headword.empty() && lexicon.IsFunctionWord(headword);
-            data->groups.push_back(std::move(g));
+            g.lemma = lemma;
+            g.functionWord =
+                lemma != WordTable::NotFound && lexicon.IsFunctionWord(data->lemmas.Word(lemma));
+            data->groups.push_back(g);
         }
         WordGroup& g = data->groups[*group];
         g.count += words.Count(id);
-        g.words.push_back(id);
+        ++g.wordCount;
         data->wordGroup[id] = *group;
     }
     if (stop.stop_requested()) throw AnalysisCancelled{};
+    candidates = {};
+    candidateStart = {};
+    stemOf = {};
 
+    // The words of each group, one group after another, most frequent first.
+    std::uint32_t next = 0;
     for (WordGroup& g : data->groups) {
-        std::sort(g.words.begin(), g.words.end(), [&words](std::uint32_t a, std::uint32_t b) {
+        g.firstWord = next;
+        next += g.wordCount;
+        g.wordCount = 0;
+    }
+    data->groupWords.resize(n);
+    for (std::uint32_t id = 0; id < n; ++id) {
+        WordGroup& g = data->groups[data->wordGroup[id]];
+        data->groupWords[g.firstWord + g.wordCount++] = id;
+    }
+    for (const WordGroup& g : data->groups) {
+        const auto first = data->groupWords.begin() + g.firstWord;
+        std::sort(first, first + g.wordCount, [&words](std::uint32_t a, std::uint32_t b) {
             if (words.Count(a) != words.Count(b)) return words.Count(a) > words.Count(b);
             return words.Word(a) < words.Word(b);
         });
-        if (g.headword.empty()) g.headword = words.Word(g.words.front());
     }
     data->wordIsFunction.resize(n);
     for (std::uint32_t id = 0; id < n; ++id) {

@@ -4,13 +4,13 @@
 #include <libstemmer.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <future>
 #include <mutex>
 
 #include "semantics/lemmatizer_sources.h"
+#include "semantics/normaliser.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -24,38 +24,17 @@ public:
     }
 
     std::u16string Stem(std::u16string_view word) {
-        // Plain loops rather than ICU's converters: most words are short and this
-        // runs for every distinct word of a text.
-        std::string utf8;
-        utf8.reserve(word.size() * 2);
-        for (std::size_t i = 0; i < word.size();) {
-            UChar32 c;
-            U16_NEXT(word.data(), i, word.size(), c);
-            char bytes[U8_MAX_LENGTH];
-            std::size_t length = 0;
-            U8_APPEND_UNSAFE(bytes, length, c);
-            utf8.append(bytes, length);
-        }
+        const std::string utf8 = ToUtf8(word);
         sb_stemmer* stemmer = Borrow();
         if (stemmer == nullptr) return std::u16string(word);
         const sb_symbol* stem =
             sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
                             static_cast<int>(utf8.size()));
-        std::u16string result;
-        if (stem != nullptr) {
-            const auto length = static_cast<std::size_t>(sb_stemmer_length(stemmer));
-            result.reserve(length);
-            for (std::size_t i = 0; i < length;) {
-                UChar32 c;
-                U8_NEXT_OR_FFFD(stem, i, length, c);
-                char16_t units[U16_MAX_LENGTH];
-                std::size_t count = 0;
-                U16_APPEND_UNSAFE(units, count, c);
-                result.append(units, count);
-            }
-        } else {
-            result = word;  // out of memory: the word stands for itself
-        }
+        // Out of memory: the word stands for itself.
+        std::u16string result =
+            stem == nullptr ? std::u16string(word)
+                            : FromUtf8({reinterpret_cast<const char*>(stem),
+                                        static_cast<std::size_t>(sb_stemmer_length(stemmer))});
         Return(stemmer);
         return result;
     }

@@ -7,7 +7,6 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 #include <hunspell.hxx>
 
 #include <algorithm>
@@ -21,21 +20,10 @@
 #include <unordered_map>
 
 #include "semantics/lemmatizer_sources.h"
+#include "semantics/normaliser.h"
 
 namespace quillmark::semantics {
 namespace {
-
-std::u16string FromUtf8(std::string_view text) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    return {reinterpret_cast<const char16_t*>(u.getBuffer()), static_cast<std::size_t>(u.length())};
-}
-
-std::string ToUtf8(std::u16string_view text) {
-    std::string utf8;
-    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(utf8);
-    return utf8;
-}
 
 // FNV-1a over UTF-16 units, extended one unit at a time.
 constexpr std::uint64_t HashStart = 14695981039346656037ULL;
@@ -134,18 +122,9 @@ bool RootFinder::Load(const std::filesystem::path& affixes, const std::filesyste
     }
     std::getline(wordFile, line);  // the number of entries
     roots_.reserve(1 << 18);
-    std::u16string root;
     while (std::getline(wordFile, line)) {
         const std::size_t end = std::min(line.find_first_of("/\t "), line.size());
-        root.clear();
-        for (std::size_t i = 0; i < end;) {
-            UChar32 c;
-            U8_NEXT_OR_FFFD(line.data(), i, end, c);
-            char16_t units[U16_MAX_LENGTH];
-            std::size_t count = 0;
-            U16_APPEND_UNSAFE(units, count, c);
-            root.append(units, count);
-        }
+        std::u16string root = FromUtf8(std::string_view(line).substr(0, end));
         NormaliseLemma(root);
         if (root.empty()) continue;
         std::uint64_t hash = HashStart;

@@ -51,7 +51,7 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
     if (options.groupForms) {
         for (std::uint32_t g = 0; g < d.groups.size(); ++g) {
             const WordGroup& group = d.groups[g];
-            consider(group.headword, group.count, group.functionWord, g);
+            consider(d.Headword(group), group.count, group.functionWord, g);
         }
     } else {
         for (std::uint32_t w = 0; w < d.words.size(); ++w) {
@@ -79,7 +79,7 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
         row.percent = Percent(c.count, d.metrics.words);
         row.functionWord = c.functionWord;
         if (options.groupForms) {
-            for (const std::uint32_t w : d.groups[c.source].words) {
+            for (const std::uint32_t w : d.WordsOf(d.groups[c.source])) {
                 row.forms.push_back({ToUtf8(d.words.Word(w)), d.words.Count(w)});
             }
         } else {

@@ -8,7 +8,8 @@ namespace quillmark::semantics::detail {
 // A word ready for comparison with slots: its hash, and its units zero-padded
 // to the inline size when it fits.
 struct WordTable::Probe {
-    explicit Probe(std::u16string_view word) : word(word), hash(Hash(word)) {
+    explicit Probe(std::u16string_view word) : Probe(word, Hash(word)) {}
+    Probe(std::u16string_view word, std::uint64_t hash) : word(word), hash(hash) {
         if (word.size() <= kInline) std::memcpy(padded, word.data(), word.size() * 2);
     }
     std::u16string_view word;
@@ -78,8 +79,8 @@ std::uint32_t WordTable::Find(std::u16string_view word) const {
     return slot.idPlusOne == 0 ? NotFound : slot.idPlusOne - 1;
 }
 
-std::uint32_t WordTable::Intern(std::u16string_view word) {
-    const Probe probe(word);
+std::uint32_t WordTable::Intern(std::u16string_view word, std::uint64_t hash) {
+    const Probe probe(word, hash);
     Slot& slot = slots_[Locate(probe)];
     if (slot.idPlusOne != 0) return slot.idPlusOne - 1;
     const auto id = static_cast<std::uint32_t>(entries_.size());

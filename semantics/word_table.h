@@ -22,7 +22,20 @@ public:
         ++counts_[id];
         return id;
     }
-    std::uint32_t Intern(std::u16string_view word);
+    std::uint32_t Intern(std::u16string_view word) { return Intern(word, Hash(word)); }
+    // The same with the word's Hash, after Prefetch of that hash: a caller
+    // with many words asks the memory for the slots of the next ones while
+    // it looks up this one.
+    std::uint32_t Intern(std::u16string_view word, std::uint64_t hash);
+    std::uint32_t Add(std::u16string_view word, std::uint64_t hash) {
+        const std::uint32_t id = Intern(word, hash);
+        ++counts_[id];
+        return id;
+    }
+    static std::uint64_t Hash(std::u16string_view word);
+    void Prefetch(std::uint64_t hash) const {
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
     // The id of `word`, or NotFound.
     std::uint32_t Find(std::u16string_view word) const;
     static constexpr std::uint32_t NotFound = 0xFFFFFFFF;
@@ -48,7 +61,6 @@ private:
         std::uint32_t length;
     };
     struct Probe;
-    static std::uint64_t Hash(std::u16string_view word);
     std::size_t Locate(const Probe& probe) const;  // its slot, or the empty slot where it goes
     void Grow();
 
@@ -58,15 +70,25 @@ private:
     std::u16string chars_;
 };
 
-// The word ids of a text in order, with a mark where a sentence begins;
-// stored in blocks so that growing never copies what is stored.
+// The word ids of a text in order, with a mark where a sentence begins. Ids
+// are stored as variable-length numbers (7 bits a byte): the frequent words
+// come early in a text and have small ids, so most take one or two bytes.
+// Blocks keep growing from copying what is stored.
 class IdStream {
 public:
     static constexpr std::uint32_t SentenceMark = 0xFFFFFFFF;
 
     void Push(std::uint32_t id) {
-        if (used_ == kBlock) NewBlock();
-        blocks_.back()[used_++] = id;
+        if (used_ + 5 > kBlock) NewBlock();
+        // The mark is 0, an id is stored as id + 1.
+        std::uint64_t value = id == SentenceMark ? 0 : static_cast<std::uint64_t>(id) + 1;
+        std::uint8_t* out = blocks_.back().get() + used_;
+        while (value >= 0x80) {
+            *out++ = static_cast<std::uint8_t>(value | 0x80);
+            value >>= 7;
+        }
+        *out++ = static_cast<std::uint8_t>(value);
+        used_ = static_cast<std::size_t>(out - blocks_.back().get());
         ++size_;
     }
     std::size_t size() const { return size_; }
@@ -74,19 +96,26 @@ public:
     template <typename Visit>
     void ForEach(Visit&& visit) const {
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            const std::size_t n = b + 1 == blocks_.size() ? used_ : kBlock;
-            const std::uint32_t* block = blocks_[b].get();
-            for (std::size_t i = 0; i < n; ++i) visit(block[i]);
+            const std::uint8_t* in = blocks_[b].get();
+            const std::uint8_t* end = in + (b + 1 == blocks_.size() ? used_ : lengths_[b]);
+            while (in < end) {
+                std::uint64_t value = *in & 0x7F;
+                for (int shift = 7; *in++ & 0x80; shift += 7)
+                    value |= static_cast<std::uint64_t>(*in & 0x7F) << shift;
+                visit(value == 0 ? SentenceMark : static_cast<std::uint32_t>(value - 1));
+            }
         }
     }
 
 private:
-    static constexpr std::size_t kBlock = 1 << 18;
+    static constexpr std::size_t kBlock = 1 << 20;
     void NewBlock() {
-        blocks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kBlock));
+        if (!blocks_.empty()) lengths_.push_back(used_);
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
         used_ = 0;
     }
-    std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::vector<std::size_t> lengths_;  // bytes used in each full block
     std::size_t used_ = kBlock;
     std::size_t size_ = 0;
 };
