@@ -13,29 +13,37 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::int64_t CountOccurrences(const TextAnalysis::Data& d,
-                              const std::vector<std::uint32_t>& groups) {
-    const std::size_t size = groups.size();
+// A keyword as the groups of its words, with what the pass over the text
+// found of it.
+struct Pattern {
+    std::vector<std::uint32_t> groups;
+    std::size_t lastEnd = 0;  // where its last occurrence ended in the sentence
+    std::int64_t occurrences = 0;
+};
+
+// Counts every pattern in one pass over the text's words.
+void CountOccurrences(const TextAnalysis::Data& d, std::vector<Pattern>& patterns) {
+    if (patterns.empty()) return;
     const std::uint32_t* group = d.wordGroup.data();
     std::vector<std::uint32_t> recent;  // the groups of the current sentence so far
-    std::size_t lastEnd = 0;            // where the last occurrence ended in `recent`
-    std::int64_t occurrences = 0;
     d.tokens.ForEach([&](std::uint32_t id) {
         if (id == detail::IdStream::SentenceMark) {
             recent.clear();
-            lastEnd = 0;
+            for (Pattern& p : patterns) p.lastEnd = 0;
             return;
         }
         recent.push_back(group[id]);
         const std::size_t end = recent.size();
-        if (recent.back() != groups.back() || end < size || end - size < lastEnd) return;
-        if (std::equal(groups.begin(), groups.end(),
-                       recent.end() - static_cast<std::ptrdiff_t>(size))) {
-            ++occurrences;
-            lastEnd = end;
+        for (Pattern& p : patterns) {
+            const std::size_t size = p.groups.size();
+            if (recent.back() != p.groups.back() || end < size || end - size < p.lastEnd) continue;
+            if (std::equal(p.groups.begin(), p.groups.end(),
+                           recent.end() - static_cast<std::ptrdiff_t>(size))) {
+                ++p.occurrences;
+                p.lastEnd = end;
+            }
         }
     });
-    return occurrences;
 }
 
 }  // namespace
@@ -60,6 +68,8 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
     detail::Tokenizer tokenizer(detail::Tokenizer::Path::IcuOnly);
     detail::Tokens tokens;
     std::vector<DensityRow> rows;
+    std::vector<Pattern> patterns;
+    std::vector<std::size_t> patternOfRow;  // npos: a keyword the text cannot hold
     for (const std::string& given : keywords) {
         std::string_view keyword = given;
         while (!keyword.empty() && IsBlank(keyword.front())) keyword.remove_prefix(1);
@@ -69,20 +79,27 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
         tokens.Clear();
         tokenizer.TokeniseUnicode(FromUtf8(keyword), tokens);
         row.keywordWords = static_cast<std::int64_t>(tokens.words.size());
-        std::vector<std::uint32_t> groups;
+        Pattern pattern;
         for (const detail::TokenisedWord& word : tokens.words) {
-            groups.push_back(detail::GroupOfWord(d, tokens.Word(word)));
+            pattern.groups.push_back(detail::GroupOfWord(d, tokens.Word(word)));
         }
-        const bool present =
-            !groups.empty() &&
-            std::find(groups.begin(), groups.end(), detail::WordTable::NotFound) == groups.end();
-        if (present) row.occurrences = CountOccurrences(d, groups);
+        const bool present = !pattern.groups.empty() &&
+                             std::find(pattern.groups.begin(), pattern.groups.end(),
+                                       detail::WordTable::NotFound) == pattern.groups.end();
+        patternOfRow.push_back(present ? patterns.size() : std::string_view::npos);
+        if (present) patterns.push_back(std::move(pattern));
+        rows.push_back(std::move(row));
+    }
+    CountOccurrences(d, patterns);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        DensityRow& row = rows[r];
+        if (patternOfRow[r] != std::string_view::npos)
+            row.occurrences = patterns[patternOfRow[r]].occurrences;
         if (d.metrics.words > 0) {
             row.density = static_cast<double>(row.occurrences * row.keywordWords) /
                           static_cast<double>(d.metrics.words) * 100;
         }
         row.tooDense = row.density > DensityWarningPercent;
-        rows.push_back(std::move(row));
     }
     return rows;
 }

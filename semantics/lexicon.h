@@ -23,8 +23,10 @@ public:
     // Adds function words (normalised as words are: lower case, ё as е).
     // Call before the lexicon is shared.
     void AddFunctionWords(std::span<const std::u16string> words);
-    // The same from a plain text file, UTF-8 or any encoding that the import
-    // detects, one word per line; throws Error("Cannot open file <name>").
+    // The same from a plain text file: UTF-8 (with or without a byte order
+    // mark) when it is valid UTF-8, else windows-1251; one word per line, or
+    // several split as a text is (at spaces, commas ...); '#' starts a comment
+    // that runs to the end of its line. Throws Error("Cannot open file <name>").
     void AddFunctionWordsFromFile(const std::string& fileName);
 
     bool IsFunctionWord(std::u16string_view normalisedWord) const;

@@ -24,8 +24,12 @@
 // number, not a word, and takes a hyphenated ending with it (5-го, 1990-х).
 // Words are grouped in normalised form: ICU's lower case, ё as е, stress
 // marks and soft hyphens dropped. Each distinct word is looked up in the
-// dictionaries once; of several lemmas the one more frequent in the text is
-// taken (see grouping.cpp).
+// dictionaries once. Of several lemmas the one more frequent in the text is
+// taken: the one with the most tokens whose words have it as their only
+// lemma, then the one with the most tokens whose words have it among theirs,
+// then the dictionaries' first. A word is a function word when it is listed
+// or the lemma taken for it is; a listed word takes only listed lemmas, or
+// stands as its own lemma.
 namespace quillmark::semantics {
 
 // Keyword density above this per cent is reported as too dense.

@@ -120,25 +120,55 @@ bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 }  // namespace
 
 void Tokenizer::Tokenise(std::string_view segment, Tokens& out) {
-    pieces_.clear();
-    breaks_.clear();
-    if (path_ == Path::Auto && IsPlain(segment)) {
-        FastPieces(segment);
-        const ByteTable& table = Bytes();
-        std::int64_t characters = 0;
-        std::int64_t nonSpace = 0;
-        for (const char c : segment) {
-            const std::uint8_t kind = table.kind[static_cast<unsigned char>(c)];
-            characters += (kind & kLineBreak) == 0;
-            nonSpace += (kind & kSpace) == 0;
-        }
-        out.characters += characters;
-        out.nonSpaceCharacters += nonSpace;
-        Emit(segment.data(), segment.size(), false, out);
+    if (path_ == Path::IcuOnly) {
+        IcuRun(segment, out);
         return;
     }
+    // Runs of plain lines take the fast path; a line with anything else goes
+    // through ICU alone. A line break ends words and sentences on either
+    // path, so the lines can be taken apart.
+    const ByteTable& table = Bytes();
+    std::size_t runStart = 0;
+    std::size_t lineStart = 0;
+    bool linePlain = true;
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        const std::uint8_t kind = table.kind[static_cast<unsigned char>(segment[i])];
+        if ((kind & kLineBreak) != 0) {
+            if (!linePlain) {
+                FastRun(segment.substr(runStart, lineStart - runStart), out);
+                IcuRun(segment.substr(lineStart, i + 1 - lineStart), out);
+                runStart = i + 1;
+            }
+            lineStart = i + 1;
+            linePlain = true;
+        } else if ((kind & kPlain) == 0) {
+            linePlain = false;
+        }
+    }
+    if (!linePlain) {
+        FastRun(segment.substr(runStart, lineStart - runStart), out);
+        IcuRun(segment.substr(lineStart), out);
+    } else {
+        FastRun(segment.substr(runStart), out);
+    }
+}
+
+void Tokenizer::FastRun(std::string_view run, Tokens& out) {
+    if (run.empty()) return;
+    pieces_.clear();
+    breaks_.clear();
+    std::int64_t lineBreaks = 0;
+    std::int64_t spaces = 0;  // line breaks included
+    FastPieces(run, lineBreaks, spaces);
+    out.characters += static_cast<std::int64_t>(run.size()) - lineBreaks;
+    out.nonSpaceCharacters += static_cast<std::int64_t>(run.size()) - spaces;
+    Emit(run.data(), run.size(), false, out);
+}
+
+void Tokenizer::IcuRun(std::string_view run, Tokens& out) {
+    if (run.empty()) return;
     decoded_.clear();
-    DecodeWithReferences(segment, decoded_);
+    DecodeWithReferences(run, decoded_);
     TokeniseUnicode(decoded_, out);
 }
 
@@ -156,7 +186,7 @@ void Tokenizer::TokeniseUnicode(std::u16string_view text, Tokens& out) {
     Emit(text.data(), text.size(), true, out);
 }
 
-void Tokenizer::FastPieces(std::string_view s) {
+void Tokenizer::FastPieces(std::string_view s, std::int64_t& lineBreaks, std::int64_t& spaces) {
     const ByteTable& table = Bytes();
     const std::size_t n = s.size();
     std::size_t i = 0;
@@ -182,7 +212,9 @@ void Tokenizer::FastPieces(std::string_view s) {
             pieces_.push_back(piece);
             continue;
         }
+        spaces += (kind & kSpace) != 0;
         if ((kind & kLineBreak) != 0) {
+            ++lineBreaks;
             breaks_.push_back(static_cast<std::uint32_t>(i + 1));
         } else {
             const SentenceClass cls = table.sentence[byte];

@@ -46,9 +46,9 @@ struct Tokens {
 // without a full stop is a sentence of its own.
 //
 // Text arrives in segments: lines with their line breaks, or parts of a long
-// line cut by SafeCut. Plain segments (letters, digits, spaces and common
+// line cut by SafeCut. Plain lines (letters, digits, spaces and common
 // punctuation of windows-1251) take a fast path that yields what the ICU path
-// yields; the rest, character references included, go through ICU.
+// yields; the other lines, character references included, go through ICU.
 class Tokenizer {
 public:
     enum class Path { Auto, IcuOnly };
@@ -72,7 +72,9 @@ public:
 private:
     struct Piece;
     struct Icu;
-    void FastPieces(std::string_view segment);
+    void FastRun(std::string_view run, Tokens& out);
+    void IcuRun(std::string_view run, Tokens& out);
+    void FastPieces(std::string_view segment, std::int64_t& lineBreaks, std::int64_t& spaces);
     void IcuPieces(std::u16string_view text);
     template <typename Unit>
     void Emit(const Unit* text, std::size_t length, bool unicode, Tokens& out);
