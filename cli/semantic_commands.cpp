@@ -130,12 +130,13 @@ void TextBoxFeed::Pass() {
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call);
-    const std::vector<semantics::CoreRow> rows = AnalyseInput(call, in).analysis.Core(options);
+    const AnalysedInput input = AnalyseInput(call, in);
+    // Row by row: the core of a large text has hundreds of thousands of rows.
     TableWriter table(out, call.format, {"count", "percent", "headword", "forms"});
-    for (const semantics::CoreRow& row : rows) {
+    input.analysis.ForEachCoreRow(options, [&table](const semantics::CoreRow& row) {
         table.Row({row.count, Decimal{row.percent}, std::string_view(row.headword),
                    Counts{row.forms, "form"}});
-    }
+    });
     table.Finish();
 }
 

@@ -32,16 +32,21 @@ TextAnalysis::TextAnalysis(std::shared_ptr<const Data> data) : data_(std::move(d
 
 TextMetrics TextAnalysis::Metrics() const { return data_->metrics; }
 
-std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
-    const Data& d = *data_;
-    // A row is a group, or a word when forms are not grouped.
-    struct Candidate {
-        std::u16string_view headword;
-        std::int64_t count;
-        bool functionWord;
-        std::uint32_t source;
-    };
-    std::vector<Candidate> candidates;
+namespace {
+
+// A row of the core before it is written out: a group, or a word when forms
+// are not grouped.
+struct CoreCandidate {
+    std::u16string_view headword;
+    std::int64_t count;
+    bool functionWord;
+    std::uint32_t source;
+};
+
+// The rows the options let through, in the order of the core.
+std::vector<CoreCandidate> OrderedCandidates(const TextAnalysis::Data& d,
+                                             const CoreOptions& options) {
+    std::vector<CoreCandidate> candidates;
     const auto consider = [&](std::u16string_view headword, std::int64_t count, bool functionWord,
                               std::uint32_t source) {
         if (functionWord && !options.keepFunctionWords) return;
@@ -68,26 +73,44 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
         headwords[i] = candidates[i].headword;
     }
     detail::RowOrder().Sort(order, counts, headwords);
+    std::vector<CoreCandidate> ordered;
+    ordered.reserve(order.size());
+    for (const std::uint32_t i : order) ordered.push_back(candidates[i]);
+    return ordered;
+}
 
-    std::vector<CoreRow> rows;
-    rows.reserve(order.size());
-    for (const std::uint32_t i : order) {
-        const Candidate& c = candidates[i];
-        CoreRow row;
-        row.headword = ToUtf8(c.headword);
-        row.count = c.count;
-        row.percent = Percent(c.count, d.metrics.words);
-        row.functionWord = c.functionWord;
-        if (options.groupForms) {
-            for (const std::uint32_t w : d.WordsOf(d.groups[c.source])) {
-                row.forms.push_back({ToUtf8(d.words.Word(w)), d.words.Count(w)});
-            }
-        } else {
-            row.forms.push_back({row.headword, c.count});
+CoreRow MakeCoreRow(const TextAnalysis::Data& d, const CoreOptions& options,
+                    const CoreCandidate& c) {
+    CoreRow row;
+    row.headword = ToUtf8(c.headword);
+    row.count = c.count;
+    row.percent = Percent(c.count, d.metrics.words);
+    row.functionWord = c.functionWord;
+    if (options.groupForms) {
+        for (const std::uint32_t w : d.WordsOf(d.groups[c.source])) {
+            row.forms.push_back({ToUtf8(d.words.Word(w)), d.words.Count(w)});
         }
-        rows.push_back(std::move(row));
+    } else {
+        row.forms.push_back({row.headword, c.count});
     }
+    return row;
+}
+
+}  // namespace
+
+std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
+    const std::vector<CoreCandidate> candidates = OrderedCandidates(*data_, options);
+    std::vector<CoreRow> rows;
+    rows.reserve(candidates.size());
+    for (const CoreCandidate& c : candidates) rows.push_back(MakeCoreRow(*data_, options, c));
     return rows;
+}
+
+void TextAnalysis::ForEachCoreRow(const CoreOptions& options,
+                                  const std::function<void(const CoreRow&)>& take) const {
+    for (const CoreCandidate& c : OrderedCandidates(*data_, options)) {
+        take(MakeCoreRow(*data_, options, c));
+    }
 }
 
 }  // namespace quillmark::semantics
