@@ -43,15 +43,20 @@ struct CoreCandidate {
     std::uint32_t source;
 };
 
-// The rows the options let through, in the order of the core.
-std::vector<CoreCandidate> OrderedCandidates(const TextAnalysis::Data& d,
-                                             const CoreOptions& options) {
-    std::vector<CoreCandidate> candidates;
+// The rows the options let through, and the order they come in.
+struct CoreCandidates {
+    std::vector<CoreCandidate> rows;
+    std::vector<std::uint32_t> order;  // positions in `rows`, in the order of the core
+};
+
+CoreCandidates OrderedCandidates(const TextAnalysis::Data& d, const CoreOptions& options) {
+    CoreCandidates candidates;
+    std::vector<CoreCandidate>& rows = candidates.rows;
     const auto consider = [&](std::u16string_view headword, std::int64_t count, bool functionWord,
                               std::uint32_t source) {
         if (functionWord && !options.keepFunctionWords) return;
         if (count < options.minRepeats || Letters(headword) < options.minLength) return;
-        candidates.push_back({headword, count, functionWord, source});
+        rows.push_back({headword, count, functionWord, source});
     };
     if (options.groupForms) {
         for (std::uint32_t g = 0; g < d.groups.size(); ++g) {
@@ -64,19 +69,17 @@ std::vector<CoreCandidate> OrderedCandidates(const TextAnalysis::Data& d,
         }
     }
 
-    std::vector<std::uint32_t> order(candidates.size());
-    std::vector<std::int64_t> counts(candidates.size());
-    std::vector<std::u16string_view> headwords(candidates.size());
-    for (std::uint32_t i = 0; i < candidates.size(); ++i) {
+    std::vector<std::uint32_t>& order = candidates.order;
+    order.resize(rows.size());
+    std::vector<std::int64_t> counts(rows.size());
+    std::vector<std::u16string_view> headwords(rows.size());
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
         order[i] = i;
-        counts[i] = candidates[i].count;
-        headwords[i] = candidates[i].headword;
+        counts[i] = rows[i].count;
+        headwords[i] = rows[i].headword;
     }
     detail::RowOrder().Sort(order, counts, headwords);
-    std::vector<CoreCandidate> ordered;
-    ordered.reserve(order.size());
-    for (const std::uint32_t i : order) ordered.push_back(candidates[i]);
-    return ordered;
+    return candidates;
 }
 
 CoreRow MakeCoreRow(const TextAnalysis::Data& d, const CoreOptions& options,
@@ -99,17 +102,20 @@ CoreRow MakeCoreRow(const TextAnalysis::Data& d, const CoreOptions& options,
 }  // namespace
 
 std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
-    const std::vector<CoreCandidate> candidates = OrderedCandidates(*data_, options);
+    const CoreCandidates candidates = OrderedCandidates(*data_, options);
     std::vector<CoreRow> rows;
-    rows.reserve(candidates.size());
-    for (const CoreCandidate& c : candidates) rows.push_back(MakeCoreRow(*data_, options, c));
+    rows.reserve(candidates.order.size());
+    for (const std::uint32_t i : candidates.order) {
+        rows.push_back(MakeCoreRow(*data_, options, candidates.rows[i]));
+    }
     return rows;
 }
 
 void TextAnalysis::ForEachCoreRow(const CoreOptions& options,
                                   const std::function<void(const CoreRow&)>& take) const {
-    for (const CoreCandidate& c : OrderedCandidates(*data_, options)) {
-        take(MakeCoreRow(*data_, options, c));
+    const CoreCandidates candidates = OrderedCandidates(*data_, options);
+    for (const std::uint32_t i : candidates.order) {
+        take(MakeCoreRow(*data_, options, candidates.rows[i]));
     }
 }
 
