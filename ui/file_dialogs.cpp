@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "ui/questions.h"
+
 namespace quillmark::ui {
 
 const SystemFileDialogs::Settings SystemFileDialogs::kOpenDialog1 = {
@@ -137,6 +139,10 @@ std::optional<QString> SystemFileDialogs::ChooseFileToOpen(QWidget* owner) {
 
 std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
     return RunFileDialog(owner, kSaveDialog1, SaveDialog1);
+}
+
+bool FileDialogs::ConfirmReplace(QWidget* owner, const QString& fileName) {
+    return AskToReplaceFile(owner, fileName);
 }
 
 }  // namespace quillmark::ui

@@ -20,6 +20,11 @@ public:
 
     // SaveDialog1: the full name of the file to write, or nothing when the user cancels.
     virtual std::optional<QString> ChooseFileToSave(QWidget* owner) = 0;
+
+    // Asked before the page replaces a file that exists and is not the one it was saved to
+    // last: true to replace it. The question is the window's, not the dialog's, since only
+    // the window knows which file it wrote.
+    virtual bool ConfirmReplace(QWidget* owner, const QString& fileName);
 };
 
 // One choice of a dialog's file type list: the name shown and the patterns it stands for.

@@ -16,7 +16,11 @@
 #include "text/integer.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
+#include "ui/left_double_clicks.h"
+#include "ui/link_label.h"
+#include "ui/page_entry.h"
 #include "ui/program_data.h"
+#include "ui/results_columns.h"
 #include "ui/results_model.h"
 #include "ui/text_box.h"
 #include "ui_main_window.h"
@@ -70,10 +74,6 @@ private:
     int height_;
 };
 
-bool IsInside(const QWidget* widget, const QWidget* area) {
-    return widget != nullptr && (widget == area || area->isAncestorOf(widget));
-}
-
 }  // namespace
 
 TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
@@ -88,7 +88,7 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
 TForm1::~TForm1() {
     // The child widgets are destroyed after this object's own part, and destroying them moves
     // the focus and sends events: nothing may reach this object's handlers by then.
-    QObject::disconnect(focusConnection_);
+    QObject::disconnect(page2Entry_, nullptr, this, nullptr);
     ui_->ListViewAllWords->selectionModel()->disconnect(this);
     for (QObject* watched :
          {static_cast<QObject*>(ui_->LabelSite), static_cast<QObject*>(ui_->TabSheet1),
@@ -111,9 +111,9 @@ void TForm1::SetUpWindow() {
     SetTextColor(*ui_->LabelAuthor, kAuthorColor);
     ui_->LabelSite->setText(QString::fromUtf8(kHomePage));
     SetTextColor(*ui_->LabelSite, kLinkColor);
-    for (QLabel* label :
-         {ui_->LabelAuthor, ui_->LabelSite, ui_->LabelWordFreq, ui_->LabelWordLength,
-          ui_->LabelPageTitle, ui_->LabelKeywords, ui_->LabelDescription, ui_->LabelPageText}) {
+    for (QLabel* label : {ui_->LabelAuthor, static_cast<QLabel*>(ui_->LabelSite),
+                          ui_->LabelWordFreq, ui_->LabelWordLength, ui_->LabelPageTitle,
+                          ui_->LabelKeywords, ui_->LabelDescription, ui_->LabelPageText}) {
         FitToText(*label);
     }
     // Mouse moves over the link label and the first page's background recolour the label.
@@ -151,8 +151,7 @@ void TForm1::SetUpResultsList() {
     header.setSortIndicatorShown(false);
     header.setSectionsMovable(false);
     header.setStretchLastSection(false);
-    header.resizeSection(ResultsModel::kWordColumn, kWordColumnWidth);
-    header.resizeSection(ResultsModel::kCountColumn, kCountColumnWidth);
+    KeepCountsWhole(view, *results_, kWordColumnWidth, kCountColumnWidth);
     // F2 edits the word of the current row whichever of its cells was clicked.
     connect(view.selectionModel(), &QItemSelectionModel::currentChanged, this,
             [&view](const QModelIndex& current) {
@@ -177,9 +176,12 @@ void TForm1::ConnectHandlers() {
     Timer1->start();
 
     ui_->LabelSite->installEventFilter(this);
+    // The keyboard and a screen reader open the link as a mouse press does.
+    connect(ui_->LabelSite, &LinkLabel::activated, this, &TForm1::LabelSiteMouseDown);
     ui_->TabSheet1->installEventFilter(this);
     ui_->EditAddKeyword->installEventFilter(this);
-    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::OnFocusChanged);
+    page2Entry_ = new PageEntryWatch(*ui_->TabSheet2);
+    connect(page2Entry_, &PageEntryWatch::entered, this, &TForm1::TabSheet2Enter);
 
     connect(ui_->ButtonOpenText, &QPushButton::clicked, this, &TForm1::ButtonOpenTextClick);
     connect(ui_->ButtonFindWords, &QPushButton::clicked, this, &TForm1::ButtonFindWordsClick);
@@ -189,14 +191,30 @@ void TForm1::ConnectHandlers() {
     connect(ui_->EditWordRepeat, &QLineEdit::textChanged, this, &TForm1::EditWordRepeatChange);
 
     connect(ui_->ButtonAdd, &QPushButton::clicked, this, &TForm1::ButtonAddClick);
-    connect(ui_->ListViewAllWords, &QAbstractItemView::doubleClicked, this,
+    connect(new LeftDoubleClicks(*ui_->ListViewAllWords), &LeftDoubleClicks::doubleClicked, this,
             &TForm1::ListViewAllWordsDblClick);
     connect(ui_->ButtonRemove, &QPushButton::clicked, this, &TForm1::ButtonRemoveClick);
-    connect(ui_->ListBoxKeywords, &QAbstractItemView::doubleClicked, this,
+    connect(new LeftDoubleClicks(*ui_->ListBoxKeywords), &LeftDoubleClicks::doubleClicked, this,
             &TForm1::ListBoxKeywordsDblClick);
     connect(ui_->ButtonOpenKeywords, &QPushButton::clicked, this, &TForm1::ButtonOpenKeywordsClick);
 
-    connect(ui_->CheckBoxImportText, &QCheckBox::clicked, this, &TForm1::CheckBoxImportTextClick);
+    // Keys that do what a double click or a button does, only while that list or edit itself
+    // has the focus: Enter adds the selected results, Delete removes as "Удалить" does, and
+    // Enter in a threshold edit searches.
+    const auto onKey = [this](QWidget* widget, Qt::Key key, void (TForm1::*handler)()) {
+        auto* shortcut = new QShortcut(QKeySequence(key), widget);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        onKey(ui_->ListViewAllWords, enter, &TForm1::ListViewAllWordsDblClick);
+    }
+    onKey(ui_->ListBoxKeywords, Qt::Key_Delete, &TForm1::ButtonRemoveClick);
+    connect(ui_->EditWordLength, &QLineEdit::returnPressed, this, &TForm1::ButtonFindWordsClick);
+    connect(ui_->EditWordRepeat, &QLineEdit::returnPressed, this, &TForm1::ButtonFindWordsClick);
+
+    // Follows the state whatever changes it: a click, the keyboard or a screen reader's toggle.
+    connect(ui_->CheckBoxImportText, &QCheckBox::toggled, this, &TForm1::CheckBoxImportTextClick);
     connect(ui_->ButtonCreatePage, &QPushButton::clicked, this, &TForm1::ButtonCreatePageClick);
     connect(ui_->ButtonSavePage, &QPushButton::clicked, this, &TForm1::ButtonSavePageClick);
     connect(ui_->ButtonPagePreview, &QPushButton::clicked, this, &TForm1::ButtonPagePreviewClick);
@@ -211,10 +229,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormClose() {
-    // Closing asks nothing and saves nothing.
+    // Closing saves nothing by itself; an unsaved page was asked about before.
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -262,10 +284,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::OnFocusChanged(QWidget* old, QWidget* now) {
-    if (IsInside(now, ui_->TabSheet2) && !IsInside(old, ui_->TabSheet2)) TabSheet2Enter();
 }
 
 }  // namespace quillmark::ui

@@ -19,6 +19,7 @@ class TForm1;
 namespace quillmark::ui {
 
 class FileDialogs;
+class PageEntryWatch;
 class ResultsModel;
 struct ProgramData;
 
@@ -70,12 +71,18 @@ private:
     void SetUpWindow();
     void SetUpResultsList();
     void ConnectHandlers();
-    void OnFocusChanged(QWidget* old, QWidget* now);
 
     std::vector<Text> KeywordEntries() const;
     std::vector<std::size_t> SelectedKeywordPositions() const;
     void AppendKeywords(std::span<const Text> entries);
     void RemoveKeywordPositions(std::span<const std::size_t> positions);
+
+    // Whether saving to this file replaces one that the page was not saved to last.
+    bool ReplacesAnotherFile(const QString& fileName) const;
+    // The HTML code box holds a page created or edited since it was saved last.
+    bool PageIsUnsaved() const;
+    // Asks about an unsaved page before the window closes; false keeps the window open.
+    bool MayClose();
 
     std::unique_ptr<Ui::TForm1> ui_;
     ProgramData& data_;
@@ -83,9 +90,11 @@ private:
     ResultsModel* results_ = nullptr;
     QTimer* Timer1 = nullptr;
     QLabel* statusText_ = nullptr;
-    QMetaObject::Connection focusConnection_;
+    PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;
+    // The file that the page was written to last.
+    QString writtenFileName_;
 };
 
 }  // namespace quillmark::ui

@@ -1,5 +1,6 @@
 // The handlers of the second page, which builds, saves and previews the page.
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -11,6 +12,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
+#include "ui/questions.h"
 #include "ui/text_box.h"
 #include "ui_main_window.h"
 
@@ -45,11 +47,10 @@ void TForm1::TabSheet2Enter() {
 
 void TForm1::CheckBoxImportTextClick() {
     RunHandler(this, [this] {
-        if (ui_->CheckBoxImportText->isChecked()) {
-            SetExactText(*ui_->MemoPageText, ExactText(*ui_->MemoText));
-        } else {
-            ui_->MemoPageText->clear();
-        }
+        // Either way the page text box loses what it held: Ctrl+Z brings it back.
+        ReplaceTextUndoably(*ui_->MemoPageText, ui_->CheckBoxImportText->isChecked()
+                                                    ? ExactText(*ui_->MemoText)
+                                                    : Text());
     });
 }
 
@@ -59,19 +60,53 @@ void TForm1::ButtonCreatePageClick() {
         BuildPage(ToText(ui_->EditPageTitle->text()), ExactText(*ui_->MemoKeywords),
                   ToText(ui_->EditDescription->text()), pageTextLines, ToText(windowTitle()),
                   ToText(ui_->LabelSite->text()), data_.PageLines);
-        SetExactText(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
+        ReplaceTextUndoably(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
         ui_->ButtonSavePage->setEnabled(true);
     });
 }
 
 void TForm1::ButtonSavePageClick() {
     RunHandler(this, [this] {
-        if (const std::optional<QString> fileName = dialogs_.ChooseFileToSave(this)) {
+        std::optional<QString> fileName = dialogs_.ChooseFileToSave(this);
+        // A file the user would rather keep sends them back to the dialog.
+        while (fileName && ReplacesAnotherFile(*fileName) &&
+               !dialogs_.ConfirmReplace(this, *fileName)) {
+            fileName = dialogs_.ChooseFileToSave(this);
+        }
+        if (fileName) {
             saveFileName_ = *fileName;
             WriteWholeFile(saveFileName_, ExactText(*ui_->MemoHTMLCode));
+            writtenFileName_ = saveFileName_;
+            ui_->MemoHTMLCode->document()->setModified(false);
         }
         ui_->ButtonPagePreview->setEnabled(true);
     });
+}
+
+bool TForm1::ReplacesAnotherFile(const QString& fileName) const {
+    const QFileInfo file(fileName);
+    if (!file.isFile()) return false;
+    return writtenFileName_.isEmpty() ||
+           file.canonicalFilePath() != QFileInfo(writtenFileName_).canonicalFilePath();
+}
+
+bool TForm1::PageIsUnsaved() const {
+    // Before the first "Создать" the box holds no page that could be saved.
+    return ui_->ButtonSavePage->isEnabled() && ui_->MemoHTMLCode->document()->isModified();
+}
+
+bool TForm1::MayClose() {
+    if (!PageIsUnsaved()) return true;
+    switch (AskToSaveChanges(this)) {
+        case QMessageBox::Save:
+            // A cancelled or failed save keeps the window open.
+            ButtonSavePageClick();
+            return !PageIsUnsaved();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TForm1::ButtonPagePreviewClick() {

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "text/codepage.h"
@@ -33,6 +34,16 @@ Text ExactText(const QPlainTextEdit& box) {
 }
 
 void SetExactText(QPlainTextEdit& box, std::string_view text) { box.setPlainText(ToQString(text)); }
+
+void ReplaceTextUndoably(QPlainTextEdit& box, std::string_view text) {
+    QTextCursor cursor(box.document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(ToQString(text));
+    cursor.endEditBlock();
+    // As after setting the text: the caret and the view at the start.
+    box.moveCursor(QTextCursor::Start);
+}
 
 LineList TextBoxLines(const QPlainTextEdit& box) { return SplitLines(ExactText(box)); }
 

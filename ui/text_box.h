@@ -21,6 +21,10 @@ Text ExactText(const QPlainTextEdit& box);
 // Replaces the whole text of a text box. CR LF, a lone CR and a lone LF all break lines.
 void SetExactText(QPlainTextEdit& box, std::string_view text);
 
+// Replaces the whole text of a text box as one edit that Ctrl+Z takes back, so that a text the
+// user worked on is never lost by it.
+void ReplaceTextUndoably(QPlainTextEdit& box, std::string_view text);
+
 // The lines of a text box: its text split at line breaks; a last empty line is not
 // reported, and no line is cut at any length.
 LineList TextBoxLines(const QPlainTextEdit& box);

@@ -1,6 +1,7 @@
 // The system file dialogs behind the seam: their settings and what they remember.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -202,6 +203,25 @@ TEST_F(FileDialogTest, SaveDialogStartsInProjectsAddsTheSuffixAndReplacesWithout
     EXPECT_EQ(Run([this] { return dialogs.ChooseFileToOpen(nullptr); }, Cancel), std::nullopt);
     EXPECT_TRUE(state.typedName.isEmpty());
     EXPECT_EQ(state.fileType, QStringLiteral("All Files (*.*)"));
+}
+
+TEST(ReplaceQuestion, NamesTheFileAndReplacesOnlyWhenTheUserAgrees) {
+    SystemFileDialogs dialogs;
+    for (const bool agree : {false, true}) {
+        QString text;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            text = box->text();
+            for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
+            box->button(agree ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(dialogs.ConfirmReplace(nullptr, QStringLiteral("/tmp/page.htm")), agree);
+        EXPECT_EQ(text.toStdString(), "Файл /tmp/page.htm уже существует.\nЗаменить его?");
+        buttons.sort();
+        EXPECT_EQ(buttons.join(QLatin1Char('|')).toStdString(), "Заменить|Отмена");
+    }
 }
 
 TEST_F(FileDialogTest, WithoutExamplesTheOpenDialogStartsInTheInstalledExamples) {

@@ -39,6 +39,14 @@ std::optional<QString> ScriptedFileDialogs::ChooseFileToSave(QWidget* /*owner*/)
     return TakeAnswer(saveAnswers);
 }
 
+bool ScriptedFileDialogs::ConfirmReplace(QWidget* /*owner*/, const QString& fileName) {
+    replaceQuestions.append(fileName);
+    if (replaceAnswers.empty()) return true;
+    const bool answer = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    return answer;
+}
+
 void FormTest::SetUp() {
     ASSERT_TRUE(folder.isValid());
     for (const char* scheme : {"file", "http", "https"}) {
@@ -77,20 +85,39 @@ QString FormTest::StatusText() {
 }
 
 ShownMessage FormTest::RunAndAnswerMessage(const std::function<void()>& action) {
-    auto message = std::make_shared<ShownMessage>();
-    QTimer::singleShot(0, form.get(), [message] {
+    const std::vector<ShownMessage> shown = RunAndAnswerMessages(action, {QMessageBox::Ok});
+    return shown.empty() ? ShownMessage{} : shown.front();
+}
+
+std::vector<ShownMessage> FormTest::RunAndAnswerMessages(
+    const std::function<void()>& action, std::vector<QMessageBox::StandardButton> answers) {
+    std::vector<ShownMessage> shown;
+    // Looks for a box at every turn of the event loop, the loops of modal boxes included.
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        message->shown = true;
-        message->title = box->windowTitle();
-        message->text = box->text();
-        message->icon = box->icon();
-        message->buttonCount = static_cast<int>(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
+        if (box == nullptr || !box->isVisible() || shown.size() >= answers.size()) return;
+        ShownMessage message;
+        message.shown = true;
+        message.title = box->windowTitle();
+        message.text = box->text();
+        message.icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) message.buttonTexts.append(button->text());
+        message.buttonCount = static_cast<int>(message.buttonTexts.size());
+        const QMessageBox::StandardButton answer = answers[shown.size()];
+        shown.push_back(message);
+        QAbstractButton* button = box->button(answer);
+        if (button != nullptr) {
+            button->click();
+        } else {
+            box->reject();
+        }
     });
+    watcher.start();
     action();
     QCoreApplication::processEvents();
-    return *message;
+    return shown;
 }
 
 QString FormTest::WriteFile(const QString& name, const std::string& bytes) const {
@@ -153,10 +180,10 @@ Text FormTest::TextOf(const char* textBoxName) const {
     return ExactText(*Find<QPlainTextEdit>(textBoxName));
 }
 
-void FormTest::DoubleClickRow(QAbstractItemView* view, int row) {
+void FormTest::DoubleClickRow(QAbstractItemView* view, int row, Qt::MouseButton button) {
     const QPoint point = view->visualRect(view->model()->index(row, 0)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(view->viewport(), button, {}, point);
+    QTest::mouseDClick(view->viewport(), button, {}, point);
 }
 
 void FormTest::FocusOn(QWidget* widget) { widget->setFocus(Qt::MouseFocusReason); }

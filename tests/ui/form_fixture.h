@@ -34,10 +34,15 @@ public:
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
 
+    // Answers the question before a file is replaced from replaceAnswers; yes when it is empty.
+    bool ConfirmReplace(QWidget* owner, const QString& fileName) override;
+
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<bool> replaceAnswers;
     int openCalls = 0;
     int saveCalls = 0;
+    QStringList replaceQuestions;  // the file names asked about
 };
 
 // Takes what the window hands to the system to open, instead of starting a program.
@@ -56,6 +61,7 @@ struct ShownMessage {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
+    QStringList buttonTexts;
 };
 
 // The real window on screen, with its dialogs answered by the test, URLs caught and a
@@ -81,6 +87,10 @@ protected:
 
     // Runs an action and answers the one message box that it shows, if any, with OK.
     ShownMessage RunAndAnswerMessage(const std::function<void()>& action);
+    // Runs an action and answers the message boxes that it shows one after the other with the
+    // given buttons; what each showed.
+    std::vector<ShownMessage> RunAndAnswerMessages(
+        const std::function<void()>& action, std::vector<QMessageBox::StandardButton> answers);
 
     // A file in the temporary folder with the given bytes; its full name.
     QString WriteFile(const QString& name, const std::string& bytes) const;
@@ -95,7 +105,7 @@ protected:
     void EnterText(const char* textBoxName, std::string_view cp1251);
     Text TextOf(const char* textBoxName) const;
     // Double click on a row of an item view, as a person makes it.
-    void DoubleClickRow(QAbstractItemView* view, int row);
+    void DoubleClickRow(QAbstractItemView* view, int row, Qt::MouseButton button = Qt::LeftButton);
     // Gives the keyboard focus to a widget the way a click would.
     void FocusOn(QWidget* widget);
 

@@ -1,4 +1,5 @@
 // The keyword list: adding from the results, by typing and from a file; removing.
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -96,6 +97,66 @@ TEST_F(KeywordListTest, DoubleClickRemovesOnlyTheSelectedEntries) {
     SelectKeywords({0, 1});
     form->ListBoxKeywordsDblClick();
     EXPECT_TRUE(KeywordEntries().empty());
+}
+
+TEST_F(KeywordListTest, OnlyTheLeftButtonsDoubleClickAddsOrRemoves) {
+    FindThreeWords();
+    QTreeView& results = *Find<QTreeView>("ListViewAllWords");
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(button);
+        SetKeywords({"a", "b"});
+        DoubleClickRow(&results, 0, button);
+        SelectKeywords({0});
+        DoubleClickRow(&Keywords(), 0, button);
+        EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"a", "b"}));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    DoubleClickRow(&results, 0);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"a", "b", "bravo"}));
+    DoubleClickRow(&Keywords(), 2);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"a", "b"}));
+}
+
+TEST_F(KeywordListTest, KeysActAsTheirButtonsOnlyWhereTheyAreMeant) {
+    FindThreeWords();
+    QTreeView& results = *Find<QTreeView>("ListViewAllWords");
+    SetKeywords({});
+
+    // Enter on the results adds the selected words, as a double click does; the keypad's too.
+    results.setFocus();
+    SelectResultRows({0, 2});
+    QTest::keyClick(&results, Qt::Key_Return);
+    SelectResultRows({1});
+    QTest::keyClick(&results, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"bravo", "charlie", "alpha"}));
+
+    // Enter that ends editing a word in place adds nothing.
+    results.setCurrentIndex(results.model()->index(0, 0));
+    QTest::keyClick(&results, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(results.indexWidget(results.model()->index(0, 0)));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    Type(editor, QStringLiteral("delta"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ResultRows()[0], "delta 3");
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"bravo", "charlie", "alpha"}));
+
+    // Delete in the keyword list removes as "Удалить" does: every equal entry.
+    SetKeywords({"a", "b", "a", "c"});
+    SelectKeywords({0});
+    Keywords().setFocus();
+    QTest::keyClick(&Keywords(), Qt::Key_Delete);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"b", "c"}));
+
+    // Elsewhere the keys keep their usual meaning.
+    SelectKeywords({0});
+    NewKeyword().setFocus();
+    Type(&NewKeyword(), QStringLiteral("xy"));
+    QTest::keyClick(&NewKeyword(), Qt::Key_Home);
+    QTest::keyClick(&NewKeyword(), Qt::Key_Delete);
+    EXPECT_EQ(NewKeyword().text().toStdString(), "y");
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"b", "c"}));
 }
 
 TEST_F(KeywordListTest, LongListsLoseExactlyTheRemovedEntries) {

@@ -240,11 +240,12 @@ TEST_F(LayoutTest, ControlsStartWithTheirSettings) {
 
 TEST_F(LayoutTest, TabOrderFollowsTheLayoutAndOnlyInputsTakeFocus) {
     const std::vector<std::string> order = {
-        "ButtonAdd",      "ListBoxKeywords",   "ButtonRemove",       "ButtonOpenText",
-        "MemoText",       "ButtonFindWords",   "ListViewAllWords",   "EditWordRepeat",
-        "EditWordLength", "EditAddKeyword",    "ButtonOpenKeywords", "EditPageTitle",
-        "MemoKeywords",   "ButtonCreatePage",  "MemoHTMLCode",       "ButtonSavePage",
-        "MemoPageText",   "ButtonPagePreview", "CheckBoxImportText", "EditDescription"};
+        "ButtonAdd",      "ListBoxKeywords", "ButtonRemove",       "ButtonOpenText",
+        "MemoText",       "ButtonFindWords", "ListViewAllWords",   "EditWordRepeat",
+        "EditWordLength", "EditAddKeyword",  "ButtonOpenKeywords", "LabelSite",
+        "EditPageTitle",  "MemoKeywords",    "ButtonCreatePage",   "MemoHTMLCode",
+        "ButtonSavePage", "MemoPageText",    "ButtonPagePreview",  "CheckBoxImportText",
+        "EditDescription"};
     const std::set<std::string> focusable(order.begin(), order.end());
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("ButtonAdd");
@@ -256,12 +257,14 @@ TEST_F(LayoutTest, TabOrderFollowsTheLayoutAndOnlyInputsTakeFocus) {
     EXPECT_EQ(chain, order);
 
     for (const char* name : {"PanelKeywords", "PanelFoundWords", "PanelText", "PanelHTMLCode",
-                             "ProgressBarFindKewords", "LabelSite", "LabelAuthor"}) {
+                             "ProgressBarFindKewords", "LabelAuthor"}) {
         EXPECT_EQ(Find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
     }
     for (const std::string& name : order) {
         EXPECT_TRUE(Find<QWidget>(name.c_str())->focusPolicy() & Qt::TabFocus) << name;
     }
+    // The link is reached by the keyboard only: a click on it takes no focus.
+    EXPECT_EQ(Find<QWidget>("LabelSite")->focusPolicy(), Qt::TabFocus);
 }
 
 TEST_F(LayoutTest, InputsAndResultsCarryAccessibleNames) {

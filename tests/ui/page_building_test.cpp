@@ -1,5 +1,7 @@
 // The second page: the keywords box, the copied text, building, saving and previewing.
 #include <quillmark/config.h>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -72,7 +74,41 @@ TEST_F(PageBuildingTest, EnteringThePageShowsTheKeywordsLine) {
     EXPECT_EQ(TextOf("MemoKeywords"), "");
 }
 
-TEST_F(PageBuildingTest, FocusArrivingFromNowhereEntersThePageToo) {
+TEST_F(PageBuildingTest, FocusComingBackToThePageKeepsTypedKeywords) {
+    SetKeywords({"a", "b"});
+    FocusOn(Find<QWidget>("EditAddKeyword"));
+    ClickTab(1);
+    Click("ButtonCreatePage");  // so that "Сохранить" can be pressed below
+    QPlainTextEdit& box = *Find<QPlainTextEdit>("MemoKeywords");
+    FocusOn(&box);
+    box.moveCursor(QTextCursor::End);
+    Type(&box, QStringLiteral(", typed"));
+
+    // Another window takes the focus and gives it back.
+    QWidget other;
+    auto* otherEdit = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    otherEdit->setFocus();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), &box);
+    EXPECT_EQ(TextOf("MemoKeywords"), "a, b, typed");
+
+    // A message box closes and the focus returns.
+    const ShownMessage message =
+        RunAndAnswerMessage([&] { Save(folder.filePath(QStringLiteral("missing/page.htm"))); });
+    ASSERT_TRUE(message.shown);
+    form->activateWindow();  // as the window manager does when the box has gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(Find<QWidget>("TabSheet2")->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(TextOf("MemoKeywords"), "a, b, typed");
+    Click("ButtonCreatePage");
+    EXPECT_NE(TextOf("MemoHTMLCode").find("content=\"a, b, typed\""), Text::npos);
+}
+
+TEST_F(PageBuildingTest, FocusArrivingFromNowhereEntersThePageWhenItWasOutside) {
     SetKeywords({"a", "b"});
     QApplication::focusWidget()->clearFocus();
     ShowSecondPage();
@@ -80,6 +116,12 @@ TEST_F(PageBuildingTest, FocusArrivingFromNowhereEntersThePageToo) {
     Click("ButtonCreatePage");  // the click gives the button the focus first
     EXPECT_EQ(TextOf("MemoKeywords"), "a, b");
     EXPECT_NE(TextOf("MemoHTMLCode").find("content=\"a, b\""), Text::npos);
+
+    // Focus lost on the page and given back to it does not enter it again.
+    SetKeywords({"c"});
+    QApplication::focusWidget()->clearFocus();
+    FocusOn(Find<QWidget>("MemoPageText"));
+    EXPECT_EQ(TextOf("MemoKeywords"), "a, b");
 }
 
 TEST_F(PageBuildingTest, CheckBoxCopiesTheFirstPageTextExactlyOrEmptiesTheBox) {
@@ -97,6 +139,36 @@ TEST_F(PageBuildingTest, CheckBoxCopiesTheFirstPageTextExactlyOrEmptiesTheBox) {
     EnterText("MemoText", "changed");
     Click("CheckBoxImportText");
     EXPECT_EQ(TextOf("MemoPageText"), "changed");
+}
+
+TEST_F(PageBuildingTest, CheckBoxActsOnEveryChangeOfItsStateWhateverMadeIt) {
+    EnterText("MemoText", "first page");
+    ShowSecondPage();
+    QCheckBox& box = *Find<QCheckBox>("CheckBoxImportText");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    const std::function<void()> changes[] = {
+        // A screen reader's toggle action.
+        [&] {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        },
+        // The space bar.
+        [&] {
+            box.setFocus();
+            QTest::keyClick(&box, Qt::Key_Space);
+        },
+        [&] { box.setChecked(!box.isChecked()); },
+    };
+    for (const auto& change : changes) {
+        EnterText("MemoPageText", "own text");
+        change();
+        ASSERT_TRUE(box.isChecked());
+        EXPECT_EQ(TextOf("MemoPageText"), "first page");
+        change();
+        ASSERT_FALSE(box.isChecked());
+        EXPECT_EQ(TextOf("MemoPageText"), "");
+    }
 }
 
 TEST_F(PageBuildingTest, CreateBuildsThePageFromTheFieldsAndEnablesSave) {
@@ -125,6 +197,42 @@ TEST_F(PageBuildingTest, CreateBuildsThePageFromTheFieldsAndEnablesSave) {
     EXPECT_TRUE(Find<QPushButton>("ButtonSavePage")->isEnabled());
 }
 
+TEST_F(PageBuildingTest, CtrlZTakesBackWhatCreateOrTheCheckBoxReplaced) {
+    ShowSecondPage();
+    QPlainTextEdit& code = *Find<QPlainTextEdit>("MemoHTMLCode");
+    QPlainTextEdit& pageText = *Find<QPlainTextEdit>("MemoPageText");
+    const auto undo = [](QPlainTextEdit& box) {
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    };
+
+    Click("ButtonCreatePage");
+    const Text built = TextOf("MemoHTMLCode");
+    FocusOn(&code);
+    code.moveCursor(QTextCursor::End);
+    Type(&code, QStringLiteral("<!-- правка -->"));
+    const Text edited = TextOf("MemoHTMLCode");
+    Click("ButtonCreatePage");
+    ASSERT_EQ(TextOf("MemoHTMLCode"), built);
+    undo(code);
+    EXPECT_EQ(TextOf("MemoHTMLCode"), edited);
+
+    // Ticking replaces the user's own page text, unticking empties it: each is one step back.
+    EnterText("MemoText", "first page");
+    FocusOn(&pageText);
+    Type(&pageText, QStringLiteral("own text"));
+    Click("CheckBoxImportText");
+    ASSERT_EQ(TextOf("MemoPageText"), "first page");
+    undo(pageText);
+    EXPECT_EQ(TextOf("MemoPageText"), "own text");
+    Type(&pageText, QStringLiteral(" more"));
+    const Text more = TextOf("MemoPageText");
+    Click("CheckBoxImportText");
+    ASSERT_EQ(TextOf("MemoPageText"), "");
+    undo(pageText);
+    EXPECT_EQ(TextOf("MemoPageText"), more);
+}
+
 TEST_F(PageBuildingTest, SaveWritesTheCodeBoxAsItStandsAndReplacesAnyFile) {
     ShowSecondPage();
     Click("ButtonCreatePage");
@@ -147,6 +255,46 @@ TEST_F(PageBuildingTest, SaveWritesTheCodeBoxAsItStandsAndReplacesAnyFile) {
     Save(page);
     EXPECT_EQ(ReadFile(page), "");
     EXPECT_EQ(QFileInfo(page).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+}
+
+TEST_F(PageBuildingTest, SavingOverAFileThePageWasNotSavedToAsksFirst) {
+    ShowSecondPage();
+    Click("ButtonCreatePage");
+    const Text built = TextOf("MemoHTMLCode");
+    const QString other = WriteFile(QStringLiteral("other.htm"), "someone else's page");
+
+    // Refused: back to the dialog, here cancelled; the file stays as it was.
+    dialogs.saveAnswers = {other, QString()};
+    dialogs.replaceAnswers = {false};
+    Click("ButtonSavePage");
+    EXPECT_EQ(dialogs.replaceQuestions, QStringList{other});
+    EXPECT_EQ(dialogs.saveCalls, 2);
+    EXPECT_EQ(ReadFile(other), "someone else's page");
+
+    // Refused, then another name chosen in the dialog that opens again.
+    const QString fresh = folder.filePath(QStringLiteral("fresh.htm"));
+    dialogs.saveAnswers = {other, fresh};
+    dialogs.replaceAnswers = {false};
+    Click("ButtonSavePage");
+    EXPECT_EQ(ReadFile(fresh), built);
+    EXPECT_EQ(ReadFile(other), "someone else's page");
+
+    // Saving the page again where it was saved asks nothing, however the name is written.
+    dialogs.replaceQuestions.clear();
+    for (const QString& again : {fresh, folder.path() + QStringLiteral("/./fresh.htm")}) {
+        Save(again);
+    }
+    EXPECT_TRUE(dialogs.replaceQuestions.isEmpty());
+
+    // Agreed: replaced; from then on that file is the page's own.
+    Save(other);
+    EXPECT_EQ(dialogs.replaceQuestions, QStringList{other});
+    EXPECT_EQ(ReadFile(other), built);
+    Save(other);
+    EXPECT_EQ(dialogs.replaceQuestions, QStringList{other});
+    // The file saved before it is another's again.
+    Save(fresh);
+    EXPECT_EQ(dialogs.replaceQuestions, (QStringList{other, fresh}));
 }
 
 TEST_F(PageBuildingTest, CancelledSaveWritesNothingButEnablesPreview) {

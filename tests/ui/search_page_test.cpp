@@ -4,12 +4,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
 #include "form_fixture.h"
 #include "text/codepage.h"
+#include "ui/results_model.h"
 
 namespace quillmark::ui::testing {
 namespace {
@@ -156,6 +158,56 @@ TEST_F(SearchPageTest, TypingIntoAThresholdEditConvertsEachKeystroke) {
     EnterText("MemoText", Cp("x  y  z"));
     Click("ButtonFindWords");
     EXPECT_EQ(ResultRows(), (std::vector<std::string>{" 2"}));
+}
+
+TEST_F(SearchPageTest, EveryCountShowsWholeAndTheColumnsKeepTheirWidthTogether) {
+    QTreeView& view = Results();
+    auto& model = *qobject_cast<ResultsModel*>(view.model());
+    const QHeaderView& header = *view.header();
+    for (const std::int32_t largest : {3, 999, 1000, 37512, 1234567, 9999999}) {
+        SCOPED_TRACE(largest);
+        model.Clear();
+        // The largest count need not come first: a header click reorders the rows.
+        model.Append(std::vector<ResultRow>{{"short", 2}, {"largest", largest}, {"one", 1}});
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex count = model.index(row, ResultsModel::kCountColumn);
+            EXPECT_GE(header.sectionSize(1), view.sizeHintForIndex(count).width())
+                << count.data().toString().toStdString();
+        }
+        EXPECT_EQ(header.sectionSize(0) + header.sectionSize(1), 132 + 30);
+        EXPECT_GE(header.sectionSize(1), 30);
+        EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    }
+    // Small counts keep the laid-out widths, also once the rows are gone.
+    model.Clear();
+    model.Append(std::vector<ResultRow>{{"word", 999}});
+    EXPECT_EQ(header.sectionSize(0), 132);
+    EXPECT_EQ(header.sectionSize(1), 30);
+    model.Append(std::vector<ResultRow>{{"word", 1000000}});
+    model.Clear();
+    EXPECT_EQ(header.sectionSize(1), 30);
+}
+
+TEST_F(SearchPageTest, EnterInAThresholdEditRunsTheSearch) {
+    for (const char* name : {"EditWordLength", "EditWordRepeat"}) {
+        SCOPED_TRACE(name);
+        Search("alpha alpha bravo", "3", "0");
+        EnterText("MemoText", "charlie charlie");
+        QLineEdit& edit = *Find<QLineEdit>(name);
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(ResultRows(), (std::vector<std::string>{"charlie 2"}));
+        EnterText("MemoText", "delta");
+        QTest::keyClick(&edit, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(ResultRows(), (std::vector<std::string>{"delta 1"}));
+    }
+    // Enter in the text box still breaks the line and searches nothing.
+    QPlainTextEdit& text = *Find<QPlainTextEdit>("MemoText");
+    text.setFocus();
+    text.moveCursor(QTextCursor::End);
+    QTest::keyClick(&text, Qt::Key_Return);
+    EXPECT_EQ(TextOf("MemoText"), "delta\r\n");
+    EXPECT_EQ(ResultRows(), (std::vector<std::string>{"delta 1"}));
 }
 
 TEST_F(SearchPageTest, WordIsEditedInPlaceByF2OrAClickOnASelectedRowNeverByDoubleClick) {

@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""Drives the real window in a desktop session as a user and a screen reader do.
+
+Runs inside an X server with a window manager and an accessibility bus (desktop_session_test.sh
+sets them up). Checks what only a real desktop shows: the home page link and the check box
+through AT-SPI, typed keywords surviving a switch to another window and back, and closing on a
+page that is not saved.
+
+Usage: desktop_session_test.py BINARY WORKDIR OPENED_LOG
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+BINARY, WORKDIR, OPENED_LOG = sys.argv[1:4]
+HOME_PAGE = "https://quillmark.org/"
+
+
+class Failed(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=20.0, interval=0.1):
+    """Calls probe until it gives a true value; fails with `what` after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # a node that went away while it was read: ask again
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failed("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=False, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=20)
+
+
+def window_of(pid):
+    """The id of the mapped main window of the process."""
+    def probe():
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+             "^Quillmark 1\\.0$"], capture_output=True, text=True, timeout=20).stdout.split()
+        return found[0] if found else None
+    return wait_for("the window of process %d" % pid, probe)
+
+
+def active_window():
+    return subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True,
+                          timeout=20).stdout.strip()
+
+
+def window_name(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
+                          timeout=20).stdout.strip()
+
+
+def activate(window, timeout=30.0):
+    """Has the window manager activate the window; failing that, gives it the focus directly."""
+    deadline = time.monotonic() + timeout
+    attempt = 0
+    while time.monotonic() < deadline:
+        attempt += 1
+        xdotool("windowactivate", window)
+        if attempt > 2:
+            xdotool("windowraise", window)
+            xdotool("windowfocus", window)
+        for _ in range(10):
+            if active_window() == window:
+                return
+            time.sleep(0.1)
+    active = active_window()
+    raise Failed("window %s could not be activated; the active one is %s %r" %
+                 (window, active, window_name(active) if active else ""))
+
+
+def application(pid):
+    def probe():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == pid:
+                return app
+        return None
+    return wait_for("process %d on the accessibility bus" % pid, probe)
+
+
+def find(root, role, name=None):
+    """The first node under root with that role (and name), searched breadth first."""
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        if node is None:
+            continue
+        if node.getRoleName() == role and (name is None or node.name == name):
+            return node
+        queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+    return None
+
+
+def node(app, role, name=None):
+    return wait_for("%s %r" % (role, name), lambda: find(app, role, name))
+
+
+def act(accessible, action):
+    actions = accessible.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action not in names:
+        raise Failed("%s %r offers %s, not %s" % (accessible.getRoleName(), accessible.name,
+                                                  names, action))
+    actions.doAction(names.index(action))
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def focused(accessible):
+    return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def click(accessible):
+    """A real mouse click in the middle of a control."""
+    x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+    xdotool("click", "1")
+
+
+def opened():
+    try:
+        with open(OPENED_LOG, encoding="utf-8") as log:
+            return log.read().split()
+    except FileNotFoundError:
+        return []
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+    print("ok:", message)
+
+
+def main():
+    app_process = subprocess.Popen([BINARY], cwd=WORKDIR)
+    other_process = None
+    try:
+        window = window_of(app_process.pid)
+        activate(window)
+        app = application(app_process.pid)
+
+        # The home page link: a link with a press action, and reached and opened by the keyboard.
+        link = node(app, "link", HOME_PAGE)
+        act(link, "Press")
+        wait_for("the link pressed through AT-SPI to be opened", lambda: len(opened()) == 1)
+        check(opened() == [HOME_PAGE], "the screen reader's press opens the home page")
+        node(app, "push button", "Вставить из файла").queryComponent().grabFocus()
+        wait_for("the focus on the last button",
+                 lambda: focused(find(app, "push button", "Вставить из файла")))
+        xdotool("key", "Tab")
+        wait_for("the focus on the link", lambda: focused(find(app, "link", HOME_PAGE)))
+        xdotool("key", "Return")
+        wait_for("the link opened by Enter", lambda: len(opened()) == 2)
+        check(opened() == [HOME_PAGE, HOME_PAGE], "Tab reaches the link and Enter opens it")
+
+        # A keyword typed on the first page.
+        node(app, "text", "Новое ключевое слово").queryComponent().grabFocus()
+        wait_for("the focus in the keyword edit",
+                 lambda: focused(find(app, "text", "Новое ключевое слово")))
+        xdotool("type", "--delay", "20", "alpha")
+        xdotool("key", "Return")
+        wait_for("the keyword in the status line",
+                 lambda: find(app, "label", "Найдено слов: 0   Ключевые слова: 1"))
+
+        # The check box ticked and unticked by a screen reader's toggle.
+        node(app, "text", "Текст").queryEditableText().setTextContents("first page text")
+        act(node(app, "page tab", "2. Создание странички"), "Press")
+        box = node(app, "check box", "Вставить из текста")
+        act(box, "Toggle")
+        wait_for("the copied text", lambda: text_of(find(app, "text", "Текст:")) == "first page text")
+        act(box, "Toggle")
+        wait_for("the emptied page text", lambda: text_of(find(app, "text", "Текст:")) == "")
+        check(True, "the screen reader's toggle copies and empties the page text")
+
+        # Keywords typed on the second page outlive a visit to another window.
+        keywords = node(app, "text", "Ключевые слова:")
+        click(keywords)
+        wait_for("the focus in the keywords box", lambda: focused(find(app, "text", "Ключевые слова:")))
+        check(text_of(keywords) == "alpha", "entering the page shows the keywords line")
+        xdotool("key", "End")
+        xdotool("type", "--delay", "20", ", typed")
+        wait_for("the typed keywords", lambda: text_of(keywords) == "alpha, typed")
+        other_process = subprocess.Popen([BINARY], cwd=WORKDIR)
+        activate(window_of(other_process.pid))
+        # The program takes the focus going to another program for real only after a short
+        # grace time, in which it may come back (about half a second).
+        time.sleep(1.5)
+        activate(window)
+        wait_for("the focus back in the keywords box",
+                 lambda: focused(find(app, "text", "Ключевые слова:")))
+        time.sleep(0.3)
+        check(text_of(keywords) == "alpha, typed", "typed keywords stay after reactivation")
+        click(node(app, "push button", "Создать"))
+        code = node(app, "text", "HTML Код вашей странички:")
+        wait_for("the built page", lambda: "content=\"alpha, typed\"" in text_of(code))
+        check(True, "Создать uses the typed keywords")
+
+        # ... and a dialog that opens and closes over the page.
+        click(keywords)
+        wait_for("the focus in the keywords box", lambda: focused(find(app, "text", "Ключевые слова:")))
+        xdotool("key", "End")
+        xdotool("type", "--delay", "20", ", more")
+        wait_for("the typed keywords", lambda: text_of(keywords) == "alpha, typed, more")
+        click(node(app, "push button", "Сохранить"))
+        wait_for("the save dialog", lambda: find(app, "dialog") or find(app, "file chooser"))
+        time.sleep(0.5)
+        xdotool("key", "Escape")
+        wait_for("the save dialog to close",
+                 lambda: not (find(app, "dialog") or find(app, "file chooser")))
+        wait_for("the focus back on Сохранить",
+                 lambda: focused(find(app, "push button", "Сохранить")))
+        time.sleep(0.3)
+        check(text_of(keywords) == "alpha, typed, more", "typed keywords stay after a dialog")
+
+        # Closing on the unsaved page asks; Cancel keeps the window, Save saves and closes.
+        def close_and_answer(answer):
+            activate(window)
+            xdotool("key", "alt+F4")
+            question = wait_for("the question", lambda: find(app, "label", "Сохранить изменения?"))
+            dialog = question.parent
+            act(node(dialog, "push button", answer), "Press")
+
+        close_and_answer("Отмена")
+        time.sleep(0.5)
+        check(app_process.poll() is None, "Cancel keeps the window open")
+        page = os.path.join(WORKDIR, "saved-page.htm")
+        close_and_answer("Сохранить")
+        # The save dialog takes the file name in its focused name field.
+        wait_for("the save dialog", lambda: find(app, "dialog") or find(app, "file chooser"))
+        time.sleep(0.5)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "20", page)
+        xdotool("key", "Return")
+        status = app_process.wait(timeout=20)
+        check(status == 0, "the window closed after the save, exit code 0")
+        with open(page, "rb") as saved:
+            check(b"content=\"alpha, typed\"" in saved.read(), "the page was saved on closing")
+    finally:
+        for process in (app_process, other_process):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failed as failure:
+        print("FAILED:", failure)
+        sys.exit(1)
