@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "semantics/analysis_data.h"
 #include "semantics/tokenizer.h"
@@ -69,8 +73,62 @@ struct Lane {
     std::vector<std::uint64_t> hashes;
     std::int64_t characters = 0;
     std::int64_t nonSpaceCharacters = 0;
-    std::future<void> busy;
 
+    // A lane works on its own thread, one chunk at a time, so that its
+    // allocations stay in one of the allocator's arenas.
+    ~Lane() {
+        {
+            const std::lock_guard lock(guard_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    // Waits for the chunk before and hands this one over.
+    void Post(std::function<void()> task) {
+        Wait();
+        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+        {
+            const std::lock_guard lock(guard_);
+            task_ = std::move(task);
+        }
+        changed_.notify_all();
+    }
+    // Waits until the lane is idle; rethrows what its last chunk threw.
+    void Wait() {
+        std::unique_lock lock(guard_);
+        changed_.wait(lock, [this] { return !task_; });
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock(guard_);
+        for (;;) {
+            changed_.wait(lock, [this] { return task_ || stopping_; });
+            if (!task_) return;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                task_();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            task_ = nullptr;
+            failure_ = failure;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex guard_;
+    std::condition_variable changed_;
+    std::function<void()> task_;
+    std::exception_ptr failure_;
+    bool stopping_ = false;
+    std::thread thread_;
+
+public:
     void Tokenise(std::string_view segment, IdStream& out) {
         tokens.Clear();
         tokenizer.Tokenise(segment, tokens);
@@ -120,33 +178,24 @@ public:
         : lexicon_(lexicon),
           stop_(std::move(stop)),
           lanes_(std::thread::hardware_concurrency() > 1 ? 2 : 1) {}
-    ~ParallelPass() {
-        for (Lane& lane : lanes_) {
-            if (lane.busy.valid()) lane.busy.wait();
-        }
-    }
 
     // `owner` keeps the chunk's bytes alive until a lane has read them.
     void Submit(std::string_view chunk, bool afterLineBreak,
                 std::shared_ptr<const std::string> owner = {}) {
         Lane& lane = lanes_[chunks_.size() % lanes_.size()];
-        if (lane.busy.valid()) lane.busy.get();
         auto& ids = chunks_.emplace_back(std::make_unique<IdStream>());
         IdStream* out = ids.get();
         if (lanes_.size() == 1) {
             lane.Run(chunk, afterLineBreak, *out, stop_);
             return;
         }
-        lane.busy =
-            std::async(std::launch::async, [&lane, chunk, afterLineBreak, out, owner, this] {
-                lane.Run(chunk, afterLineBreak, *out, stop_);
-            });
+        lane.Post([&lane, chunk, afterLineBreak, out, owner, this] {
+            lane.Run(chunk, afterLineBreak, *out, stop_);
+        });
     }
 
     std::shared_ptr<const TextAnalysis::Data> Finish(const std::function<void(int)>& progress) {
-        for (Lane& lane : lanes_) {
-            if (lane.busy.valid()) lane.busy.get();
-        }
+        for (Lane& lane : lanes_) lane.Wait();
         Lane& first = lanes_.front();
         std::vector<std::uint32_t> remap;
         for (std::size_t l = 1; l < lanes_.size(); ++l) {

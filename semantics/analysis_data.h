@@ -36,8 +36,20 @@ struct TextAnalysis::Data {
     std::vector<std::uint32_t> groupWords;  // the word ids of each group, one group after another
     detail::WordTable lemmas;               // lemma -> group (lemmaGroup)
     std::vector<std::uint32_t> lemmaGroup;  // NotFound for a lemma no word chose
-    detail::WordTable stems;                // stem -> group of a word no dictionary knows
+    // The stems of the words no dictionary knows, sorted by hash and then by
+    // text (a stem's group is stemGroup at the same place); a sorted array
+    // holds them in a third of a hash table's room.
+    struct Stem {
+        std::uint64_t hash;
+        std::uint32_t offset;  // in stemChars
+        std::uint32_t length;
+    };
+    std::vector<Stem> stems;
+    std::u16string stemChars;
     std::vector<std::uint32_t> stemGroup;
+    std::u16string_view StemText(const Stem& stem) const {
+        return std::u16string_view(stemChars).substr(stem.offset, stem.length);
+    }
     detail::IdStream tokens;  // word ids in text order, sentences marked
     TextMetrics metrics;
 

@@ -64,6 +64,35 @@ std::int64_t MaxCount(const std::vector<WordGroup>& groups, bool significant) {
     return best;
 }
 
+// Sorts the stems of the words by hash and text, keeps each stem once, and
+// turns stemOf from places in `stems` into places among the distinct stems.
+void SortStems(TextAnalysis::Data& data, std::vector<TextAnalysis::Data::Stem> stems,
+               std::u16string chars, std::vector<std::uint32_t>& stemOf) {
+    const auto text = [&chars](const TextAnalysis::Data::Stem& s) {
+        return std::u16string_view(chars).substr(s.offset, s.length);
+    };
+    std::vector<std::uint32_t> order(stems.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (stems[a].hash != stems[b].hash) return stems[a].hash < stems[b].hash;
+        return text(stems[a]) < text(stems[b]);
+    });
+    std::vector<std::uint32_t> distinctOf(stems.size());
+    for (const std::uint32_t i : order) {
+        const bool same = !data.stems.empty() && data.stems.back().hash == stems[i].hash &&
+                          data.StemText(data.stems.back()) == text(stems[i]);
+        if (!same) {
+            data.stems.push_back({stems[i].hash, static_cast<std::uint32_t>(data.stemChars.size()),
+                                  stems[i].length});
+            data.stemChars.append(text(stems[i]));
+        }
+        distinctOf[i] = static_cast<std::uint32_t>(data.stems.size() - 1);
+    }
+    for (std::uint32_t& place : stemOf) {
+        if (place != WordTable::NotFound) place = distinctOf[place];
+    }
+}
+
 TextMetrics Measure(const TextAnalysis::Data& data, std::int64_t characters,
                     std::int64_t nonSpaceCharacters) {
     TextMetrics m;
@@ -103,8 +132,9 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     // Candidates of every word as lemma ids (flat), or its stem id.
     std::vector<std::uint32_t> candidateStart(n + 1, 0);
     std::vector<std::uint32_t> candidates;
-    std::vector<std::uint32_t> stemOf(n, WordTable::NotFound);
-    std::vector<bool> listed(n, false);
+    std::vector<std::uint32_t> stemOf(n, WordTable::NotFound);  // first: a place in `stems`
+    std::vector<TextAnalysis::Data::Stem> stems;
+    std::u16string stemChars;
     std::vector<LemmaCandidates> block;
     std::u16string normalised;
     for (std::uint32_t first = 0; first < n; first += kBlock) {
@@ -116,7 +146,6 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
             const std::uint32_t id = first + static_cast<std::uint32_t>(k);
             const std::u16string_view word = words.Word(id);
             const bool functionWord = lexicon.IsFunctionWord(word);
-            listed[id] = functionWord;
             for (const std::u16string& lemma : block[k].lemmas) {
                 NormaliseWordInto(lemma, normalised);
                 if (normalised.empty()) continue;
@@ -132,8 +161,13 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
             }
             if (candidates.size() == candidateStart[id]) {
                 NormaliseWordInto(block[k].stem, normalised);
-                stemOf[id] =
-                    data->stems.Intern(normalised.empty() ? std::u16string(word) : normalised);
+                const std::u16string_view stem =
+                    normalised.empty() ? word : std::u16string_view(normalised);
+                stems.push_back({WordTable::Hash(stem),
+                                 static_cast<std::uint32_t>(stemChars.size()),
+                                 static_cast<std::uint32_t>(stem.size())});
+                stemChars.append(stem);
+                stemOf[id] = static_cast<std::uint32_t>(stems.size() - 1);
             }
             candidateStart[id + 1] = static_cast<std::uint32_t>(candidates.size());
         }
@@ -153,6 +187,7 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     }
 
     data->lemmaGroup.assign(data->lemmas.size(), WordTable::NotFound);
+    SortStems(*data, std::move(stems), std::move(stemChars), stemOf);
     data->stemGroup.assign(data->stems.size(), WordTable::NotFound);
     data->wordGroup.assign(n, 0);
     for (std::uint32_t id = 0; id < n; ++id) {
@@ -245,8 +280,15 @@ std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view wo
     if (best != WordTable::NotFound || !found.lemmas.empty()) return best;
     const std::u16string stem =
         NormaliseWord(found.stem.empty() ? std::u16string(word) : found.stem);
-    const std::uint32_t stemId = data.stems.Find(stem);
-    return stemId == WordTable::NotFound ? WordTable::NotFound : data.stemGroup[stemId];
+    const std::uint64_t hash = WordTable::Hash(stem);
+    auto at = std::lower_bound(
+        data.stems.begin(), data.stems.end(), hash,
+        [](const TextAnalysis::Data::Stem& s, std::uint64_t h) { return s.hash < h; });
+    for (; at != data.stems.end() && at->hash == hash; ++at) {
+        if (data.StemText(*at) == stem)
+            return data.stemGroup[static_cast<std::size_t>(at - data.stems.begin())];
+    }
+    return WordTable::NotFound;
 }
 
 }  // namespace quillmark::semantics::detail

@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlock = 1 << 20;
+    static constexpr std::size_t kBlock = 1 << 18;
     void NewBlock() {
         if (!blocks_.empty()) lengths_.push_back(used_);
         blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));

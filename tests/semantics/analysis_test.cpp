@@ -116,8 +116,13 @@ TEST(AnalysisTest, AmbiguousFormTakesTheLemmaMoreFrequentInTheText) {
     EXPECT_EQ(Show(analysis.Core({.minRepeats = 1})),
               "сталь 4 (стали:2 сталь:2) стать 1 (стать:1) ");
     // Unknown words group by stem and are shown by their most frequent form, never by the stem.
-    EXPECT_EQ(Show(Analyse("Котлеты котлета котлеты котлетой", *lexicon).Core({})),
-              "котлеты 4 (котлеты:2 котлета:1 котлетой:1) ");
+    const TextAnalysis cutlets = Analyse("Котлеты котлета котлеты котлетой", *lexicon);
+    EXPECT_EQ(Show(cutlets.Core({})), "котлеты 4 (котлеты:2 котлета:1 котлетой:1) ");
+    // A keyword form the text lacks finds the group by its stem.
+    const std::vector<std::string> keywords = {"котлетами", "котлы"};
+    const std::vector<DensityRow> density = cutlets.Density(keywords);
+    EXPECT_EQ(density.at(0).occurrences, 4);
+    EXPECT_EQ(density.at(1).occurrences, 0);
 }
 
 // Fifteen words in four sentences.
