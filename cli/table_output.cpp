@@ -27,28 +27,35 @@ void AppendInteger(std::int64_t value, std::string& out) {
     out.append(digits, end);
 }
 
-std::string CellText(const Cell& cell) {
+// A field's text in TSV and CSV, appended to `out`: rows are built in place,
+// as a large text has hundreds of thousands of them.
+void AppendCellText(const Cell& cell, std::string& out) {
     struct Visitor {
-        std::string operator()(std::int64_t value) const {
-            std::string text;
-            AppendInteger(value, text);
-            return text;
-        }
-        std::string operator()(Decimal number) const { return DecimalText(number); }
-        std::string operator()(std::string_view text) const { return std::string(text); }
-        std::string operator()(const Counts& counts) const {
-            std::string text;
+        std::string& out;
+        void operator()(std::int64_t value) const { AppendInteger(value, out); }
+        void operator()(Decimal number) const { out += DecimalText(number); }
+        void operator()(std::string_view text) const { out += text; }
+        void operator()(const Counts& counts) const {
+            bool first = true;
             for (const semantics::FormCount& item : counts.items) {
-                if (!text.empty()) text += ", ";
-                text += item.form;
-                text += ' ';
-                AppendInteger(item.count, text);
+                if (!first) out += ", ";
+                first = false;
+                out += item.form;
+                out += ' ';
+                AppendInteger(item.count, out);
             }
-            return text;
         }
-        std::string operator()(Mark mark) const { return mark.set ? std::string(mark.text) : ""; }
+        void operator()(Mark mark) const {
+            if (mark.set) out += mark.text;
+        }
     };
-    return std::visit(Visitor{}, cell);
+    std::visit(Visitor{out}, cell);
+}
+
+std::string CellText(const Cell& cell) {
+    std::string text;
+    AppendCellText(cell, text);
+    return text;
 }
 
 Json CellJson(const Cell& cell) {
@@ -79,12 +86,13 @@ std::string DumpJson(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// A TSV field: tabs and line breaks would split the row.
-std::string TsvField(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+// A TSV field appended to `out`: tabs and line breaks would split the row.
+void AppendTsvField(const Cell& cell, std::string& out) {
+    const std::size_t start = out.size();
+    AppendCellText(cell, out);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n') out[i] = ' ';
     }
-    return text;
 }
 
 }  // namespace
@@ -127,7 +135,7 @@ void TableWriter::Row(std::span<const Cell> cells) {
         case OutputFormat::Tsv:
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (i > 0) buffer_ += '\t';
-                buffer_ += TsvField(CellText(cells[i]));
+                AppendTsvField(cells[i], buffer_);
             }
             buffer_ += '\n';
             break;
@@ -169,7 +177,10 @@ void WriteRecord(std::ostream& out, OutputFormat format,
     switch (format) {
         case OutputFormat::Tsv:
             for (const auto& [name, value] : fields) {
-                text += TsvField(std::string(name)) + '\t' + TsvField(CellText(value)) + '\n';
+                AppendTsvField(name, text);
+                text += '\t';
+                AppendTsvField(value, text);
+                text += '\n';
             }
             break;
         case OutputFormat::Csv:

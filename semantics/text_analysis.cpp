@@ -82,21 +82,31 @@ CoreCandidates OrderedCandidates(const TextAnalysis::Data& d, const CoreOptions&
     return candidates;
 }
 
-CoreRow MakeCoreRow(const TextAnalysis::Data& d, const CoreOptions& options,
-                    const CoreCandidate& c) {
-    CoreRow row;
-    row.headword = ToUtf8(c.headword);
+// Fills `row` for a candidate; the texts of a row used before keep their room,
+// which spares an allocation per text when rows are handed over one by one.
+void FillCoreRow(const TextAnalysis::Data& d, const CoreOptions& options, const CoreCandidate& c,
+                 CoreRow& row) {
+    row.headword.clear();
+    AppendUtf8(c.headword, row.headword);
     row.count = c.count;
     row.percent = Percent(c.count, d.metrics.words);
     row.functionWord = c.functionWord;
+    std::size_t forms = 0;
+    const auto add = [&](std::u16string_view form, std::int64_t count) {
+        if (forms == row.forms.size()) row.forms.emplace_back();
+        FormCount& slot = row.forms[forms++];
+        slot.form.clear();
+        AppendUtf8(form, slot.form);
+        slot.count = count;
+    };
     if (options.groupForms) {
         for (const std::uint32_t w : d.WordsOf(d.groups[c.source])) {
-            row.forms.push_back({ToUtf8(d.words.Word(w)), d.words.Count(w)});
+            add(d.words.Word(w), d.words.Count(w));
         }
     } else {
-        row.forms.push_back({row.headword, c.count});
+        add(c.headword, c.count);
     }
-    return row;
+    row.forms.resize(forms);
 }
 
 }  // namespace
@@ -106,7 +116,7 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
     std::vector<CoreRow> rows;
     rows.reserve(candidates.order.size());
     for (const std::uint32_t i : candidates.order) {
-        rows.push_back(MakeCoreRow(*data_, options, candidates.rows[i]));
+        FillCoreRow(*data_, options, candidates.rows[i], rows.emplace_back());
     }
     return rows;
 }
@@ -114,8 +124,10 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
 void TextAnalysis::ForEachCoreRow(const CoreOptions& options,
                                   const std::function<void(const CoreRow&)>& take) const {
     const CoreCandidates candidates = OrderedCandidates(*data_, options);
+    CoreRow row;
     for (const std::uint32_t i : candidates.order) {
-        take(MakeCoreRow(*data_, options, candidates.rows[i]));
+        FillCoreRow(*data_, options, candidates.rows[i], row);
+        take(row);
     }
 }
 
