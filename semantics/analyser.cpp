@@ -228,8 +228,10 @@ public:
 private:
     const Lexicon& lexicon_;
     std::stop_token stop_;
-    std::vector<Lane> lanes_;
     std::vector<std::unique_ptr<IdStream>> chunks_;
+    // Last, so that the lanes finish their chunks (on a cancellation, say)
+    // before the chunks' ids go.
+    std::vector<Lane> lanes_;
 };
 
 }  // namespace detail

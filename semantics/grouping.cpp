@@ -64,28 +64,23 @@ std::int64_t MaxCount(const std::vector<WordGroup>& groups, bool significant) {
     return best;
 }
 
-// Sorts the stems of the words by hash and text, keeps each stem once, and
-// turns stemOf from places in `stems` into places among the distinct stems.
+// Sorts the stems of the words by hash and text, keeps each stem once (the
+// characters stay where they are), and turns stemOf from places in `stems`
+// into places among the distinct stems.
 void SortStems(TextAnalysis::Data& data, std::vector<TextAnalysis::Data::Stem> stems,
                std::u16string chars, std::vector<std::uint32_t>& stemOf) {
-    const auto text = [&chars](const TextAnalysis::Data::Stem& s) {
-        return std::u16string_view(chars).substr(s.offset, s.length);
-    };
+    data.stemChars = std::move(chars);
     std::vector<std::uint32_t> order(stems.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (stems[a].hash != stems[b].hash) return stems[a].hash < stems[b].hash;
-        return text(stems[a]) < text(stems[b]);
+        return data.StemText(stems[a]) < data.StemText(stems[b]);
     });
     std::vector<std::uint32_t> distinctOf(stems.size());
     for (const std::uint32_t i : order) {
         const bool same = !data.stems.empty() && data.stems.back().hash == stems[i].hash &&
-                          data.StemText(data.stems.back()) == text(stems[i]);
-        if (!same) {
-            data.stems.push_back({stems[i].hash, static_cast<std::uint32_t>(data.stemChars.size()),
-                                  stems[i].length});
-            data.stemChars.append(text(stems[i]));
-        }
+                          data.StemText(data.stems.back()) == data.StemText(stems[i]);
+        if (!same) data.stems.push_back(stems[i]);
         distinctOf[i] = static_cast<std::uint32_t>(data.stems.size() - 1);
     }
     for (std::uint32_t& place : stemOf) {
@@ -190,6 +185,7 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     SortStems(*data, std::move(stems), std::move(stemChars), stemOf);
     data->stemGroup.assign(data->stems.size(), WordTable::NotFound);
     data->wordGroup.assign(n, 0);
+    data->groups.reserve(n);  // at most one a word; no copies while it grows
     for (std::uint32_t id = 0; id < n; ++id) {
         const std::uint32_t begin = candidateStart[id];
         const std::uint32_t end = candidateStart[id + 1];

@@ -143,27 +143,36 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
     wordings.ForEach(
         [&](const Key& wording, std::int64_t count) { phraseCounts[phraseKey(wording)] += count; });
 
-    // The wordings of the phrases that are kept, by phrase.
+    // The wordings of the phrases that are kept, by phrase; their texts are
+    // made only for the rows, so a long text's many phrases take little room.
     struct Wording {
         Key phrase;
+        Key wording;
         std::int64_t count;
-        std::u16string text;
+        std::int64_t phraseCount;
     };
     std::vector<Wording> kept;
     wordings.ForEach([&](const Key& wording, std::int64_t count) {
         const Key phrase = phraseKey(wording);
-        if (phraseCounts[phrase] < options.minRepeats) return;
-        std::u16string text;
-        for (int i = 0; i < wordCount; ++i) {
-            if (i > 0) text += u' ';
-            text += d.words.Word(wording[i]);
-        }
-        kept.push_back({phrase, count, std::move(text)});
+        const std::int64_t phraseCount = phraseCounts[phrase];
+        if (phraseCount >= options.minRepeats)
+            kept.push_back({phrase, wording, count, phraseCount});
     });
     wordings.Clear();
-    std::sort(kept.begin(), kept.end(), [](const Wording& x, const Wording& y) {
+    phraseCounts.Clear();
+    // Words hold no character below the space, so comparing wordings word by
+    // word orders them as their texts.
+    const auto textLess = [&](const Key& x, const Key& y) {
+        for (int i = 0; i < wordCount; ++i) {
+            const std::u16string_view a = d.words.Word(x[i]);
+            const std::u16string_view b = d.words.Word(y[i]);
+            if (a != b) return a < b;
+        }
+        return false;
+    };
+    std::sort(kept.begin(), kept.end(), [&](const Wording& x, const Wording& y) {
         if (x.phrase != y.phrase) return x.phrase < y.phrase;
-        return x.count != y.count ? x.count > y.count : x.text < y.text;
+        return x.count != y.count ? x.count > y.count : textLess(x.wording, y.wording);
     });
 
     // One row per run of wordings of one phrase, its first wording the most frequent.
@@ -171,13 +180,24 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (i == 0 || kept[i].phrase != kept[i - 1].phrase) firsts.push_back(i);
     }
+    std::u16string texts;  // the rows' phrases one after another
+    std::vector<std::size_t> textStart;
+    for (const std::size_t first : firsts) {
+        textStart.push_back(texts.size());
+        for (int i = 0; i < wordCount; ++i) {
+            if (i > 0) texts += u' ';
+            texts += d.words.Word(kept[first].wording[i]);
+        }
+    }
+    textStart.push_back(texts.size());
     std::vector<std::uint32_t> order(firsts.size());
     std::vector<std::int64_t> counts(firsts.size());
     std::vector<std::u16string_view> headwords(firsts.size());
     for (std::uint32_t r = 0; r < firsts.size(); ++r) {
         order[r] = r;
-        counts[r] = phraseCounts[kept[firsts[r]].phrase];
-        headwords[r] = kept[firsts[r]].text;
+        counts[r] = kept[firsts[r]].phraseCount;
+        headwords[r] =
+            std::u16string_view(texts).substr(textStart[r], textStart[r + 1] - textStart[r]);
     }
     detail::RowOrder().Sort(order, counts, headwords);
 
@@ -193,7 +213,12 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
                                        static_cast<double>(words) * 100;
         for (std::size_t i = firsts[r]; i < kept.size() && kept[i].phrase == kept[firsts[r]].phrase;
              ++i) {
-            row.wordings.push_back({ToUtf8(kept[i].text), kept[i].count});
+            FormCount wording{.form = {}, .count = kept[i].count};
+            for (int w = 0; w < wordCount; ++w) {
+                if (w > 0) wording.form += ' ';
+                AppendUtf8(d.words.Word(kept[i].wording[w]), wording.form);
+            }
+            row.wordings.push_back(std::move(wording));
         }
         rows.push_back(std::move(row));
     }

@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <deque>
 
 namespace quillmark::semantics::detail {
 
@@ -39,14 +40,17 @@ void RowOrder::Sort(std::vector<std::uint32_t>& index, const std::vector<std::in
     auto* collator = static_cast<UCollator*>(collator_);
     std::vector<std::uint8_t> plain(counts.size(), 0);
     for (const std::uint32_t i : index) plain[i] = IsPlainRussian(headwords[i]) ? 1 : 0;
-    // Sort keys only where a comparison needs them, made once per row.
-    std::vector<std::string> keys(counts.size());
-    std::vector<std::uint8_t> keyed(counts.size(), 0);
+    // Sort keys only where a comparison needs them, made once per row and
+    // held apart from the many rows that never need one.
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::vector<std::uint32_t> keyOf(counts.size(), kNone);
+    std::deque<std::string> keys;  // stays in place as it grows: comparisons hold two at once
     const auto key = [&](std::uint32_t i) -> const std::string& {
-        if (keyed[i] != 0 || collator == nullptr) return keys[i];
-        keyed[i] = 1;
+        if (keyOf[i] != kNone) return keys[keyOf[i]];
+        keyOf[i] = static_cast<std::uint32_t>(keys.size());
+        std::string& out = keys.emplace_back();
+        if (collator == nullptr) return out;
         const std::u16string_view word = headwords[i];
-        std::string& out = keys[i];
         out.resize(word.size() * 4 + 16);
         const auto fill = [&] {
             return ucol_getSortKey(collator, reinterpret_cast<const UChar*>(word.data()),

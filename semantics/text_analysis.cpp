@@ -34,29 +34,24 @@ TextMetrics TextAnalysis::Metrics() const { return data_->metrics; }
 
 namespace {
 
-// A row of the core before it is written out: a group, or a word when forms
-// are not grouped.
-struct CoreCandidate {
-    std::u16string_view headword;
-    std::int64_t count;
-    bool functionWord;
-    std::uint32_t source;
-};
-
-// The rows the options let through, and the order they come in.
+// The rows the options let through: each one's source (a group, or a word when
+// forms are not grouped), count and headword, and the order of the core.
 struct CoreCandidates {
-    std::vector<CoreCandidate> rows;
-    std::vector<std::uint32_t> order;  // positions in `rows`, in the order of the core
+    std::vector<std::uint32_t> sources;
+    std::vector<std::int64_t> counts;
+    std::vector<std::u16string_view> headwords;
+    std::vector<std::uint32_t> order;  // positions in the arrays above
 };
 
 CoreCandidates OrderedCandidates(const TextAnalysis::Data& d, const CoreOptions& options) {
-    CoreCandidates candidates;
-    std::vector<CoreCandidate>& rows = candidates.rows;
+    CoreCandidates c;
     const auto consider = [&](std::u16string_view headword, std::int64_t count, bool functionWord,
                               std::uint32_t source) {
         if (functionWord && !options.keepFunctionWords) return;
         if (count < options.minRepeats || Letters(headword) < options.minLength) return;
-        rows.push_back({headword, count, functionWord, source});
+        c.sources.push_back(source);
+        c.counts.push_back(count);
+        c.headwords.push_back(headword);
     };
     if (options.groupForms) {
         for (std::uint32_t g = 0; g < d.groups.size(); ++g) {
@@ -65,32 +60,24 @@ CoreCandidates OrderedCandidates(const TextAnalysis::Data& d, const CoreOptions&
         }
     } else {
         for (std::uint32_t w = 0; w < d.words.size(); ++w) {
-            consider(d.words.Word(w), d.words.Count(w), d.groups[d.wordGroup[w]].functionWord, w);
+            consider(d.words.Word(w), d.words.Count(w), d.wordIsFunction[w] != 0, w);
         }
     }
 
-    std::vector<std::uint32_t>& order = candidates.order;
-    order.resize(rows.size());
-    std::vector<std::int64_t> counts(rows.size());
-    std::vector<std::u16string_view> headwords(rows.size());
-    for (std::uint32_t i = 0; i < rows.size(); ++i) {
-        order[i] = i;
-        counts[i] = rows[i].count;
-        headwords[i] = rows[i].headword;
-    }
-    detail::RowOrder().Sort(order, counts, headwords);
-    return candidates;
+    c.order.resize(c.sources.size());
+    for (std::uint32_t i = 0; i < c.order.size(); ++i) c.order[i] = i;
+    detail::RowOrder().Sort(c.order, c.counts, c.headwords);
+    return c;
 }
 
-// Fills `row` for a candidate; the texts of a row used before keep their room,
-// which spares an allocation per text when rows are handed over one by one.
-void FillCoreRow(const TextAnalysis::Data& d, const CoreOptions& options, const CoreCandidate& c,
-                 CoreRow& row) {
+// Fills `row` with candidate i; the texts of a row used before keep their
+// room, which spares an allocation per text when rows are handed over one by one.
+void FillCoreRow(const TextAnalysis::Data& d, const CoreOptions& options, const CoreCandidates& c,
+                 std::uint32_t i, CoreRow& row) {
     row.headword.clear();
-    AppendUtf8(c.headword, row.headword);
-    row.count = c.count;
-    row.percent = Percent(c.count, d.metrics.words);
-    row.functionWord = c.functionWord;
+    AppendUtf8(c.headwords[i], row.headword);
+    row.count = c.counts[i];
+    row.percent = Percent(c.counts[i], d.metrics.words);
     std::size_t forms = 0;
     const auto add = [&](std::u16string_view form, std::int64_t count) {
         if (forms == row.forms.size()) row.forms.emplace_back();
@@ -100,11 +87,13 @@ void FillCoreRow(const TextAnalysis::Data& d, const CoreOptions& options, const 
         slot.count = count;
     };
     if (options.groupForms) {
-        for (const std::uint32_t w : d.WordsOf(d.groups[c.source])) {
-            add(d.words.Word(w), d.words.Count(w));
-        }
+        const WordGroup& group = d.groups[c.sources[i]];
+        row.functionWord = group.functionWord;
+        row.forms.reserve(group.wordCount);
+        for (const std::uint32_t w : d.WordsOf(group)) add(d.words.Word(w), d.words.Count(w));
     } else {
-        add(c.headword, c.count);
+        row.functionWord = d.wordIsFunction[c.sources[i]] != 0;
+        add(c.headwords[i], c.counts[i]);
     }
     row.forms.resize(forms);
 }
@@ -116,7 +105,7 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
     std::vector<CoreRow> rows;
     rows.reserve(candidates.order.size());
     for (const std::uint32_t i : candidates.order) {
-        FillCoreRow(*data_, options, candidates.rows[i], rows.emplace_back());
+        FillCoreRow(*data_, options, candidates, i, rows.emplace_back());
     }
     return rows;
 }
@@ -126,7 +115,7 @@ void TextAnalysis::ForEachCoreRow(const CoreOptions& options,
     const CoreCandidates candidates = OrderedCandidates(*data_, options);
     CoreRow row;
     for (const std::uint32_t i : candidates.order) {
-        FillCoreRow(*data_, options, candidates.rows[i], row);
+        FillCoreRow(*data_, options, candidates, i, row);
         take(row);
     }
 }

@@ -1,6 +1,8 @@
 // Times the semantic analysis of one text step by step and prints its peak
-// memory: quillmark-semantics-bench [--identity] FILE
-// (--identity: no dictionaries, every word its own group). A text to try:
+// memory: quillmark-semantics-bench [--identity] [--feed] FILE
+// (--identity: no dictionaries, every word its own group; --feed: the file
+// read in parts of a megabyte and fed to a TextAnalyser, as the command line
+// tool does, instead of read whole and analysed at once). A text to try:
 // quillmark-corpus --size 100M --seed 1 --kind text > corpus.txt
 
 #include <sys/resource.h>
@@ -48,22 +50,24 @@ struct Step {
     }
 };
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace quillmark::semantics;
     bool identity = false;
+    bool feed = false;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--identity") == 0) {
             identity = true;
+        } else if (std::strcmp(argv[i], "--feed") == 0) {
+            feed = true;
         } else {
             file = argv[i];
         }
     }
     if (file == nullptr) {
-        std::fprintf(stderr, "usage: quillmark-semantics-bench [--identity] FILE\n");
+        std::fprintf(stderr, "usage: quillmark-semantics-bench [--identity] [--feed] FILE\n");
         return 2;
     }
     Step step;
@@ -73,15 +77,26 @@ int main(int argc, char** argv) {
     step.Print("lexicon");
 
     std::ifstream in(file, std::ios::binary | std::ios::ate);
-    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    const auto size = static_cast<std::size_t>(in.tellg());
     in.seekg(0);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    step.Print("read", std::to_string(text.size()) + " bytes");
-
-    const TextAnalysis analysis = AnalyseText(text, *lexicon);
+    TextAnalysis analysis;
+    if (feed) {
+        TextAnalyser analyser(*lexicon);
+        std::string part(std::size_t{1} << 20, '\0');
+        while (in.read(part.data(), static_cast<std::streamsize>(part.size())) || in.gcount() > 0) {
+            analyser.Feed(std::string_view(part).substr(0, static_cast<std::size_t>(in.gcount())));
+        }
+        analysis = analyser.Finish();
+    } else {
+        std::string text(size, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        step.Print("read", std::to_string(text.size()) + " bytes");
+        analysis = AnalyseText(text, *lexicon);
+    }
     const TextMetrics m = analysis.Metrics();
-    step.Print("analyse", std::to_string(m.words) + " words, " + std::to_string(m.distinctWords) +
-                              " distinct, " + std::to_string(m.distinctLemmas) + " lemmas");
+    step.Print(feed ? "feed" : "analyse", std::to_string(m.words) + " words, " +
+                                              std::to_string(m.distinctWords) + " distinct, " +
+                                              std::to_string(m.distinctLemmas) + " lemmas");
 
     const std::vector<CoreRow> core = analysis.Core({});
     step.Print("core", std::to_string(core.size()) + " rows");
@@ -95,7 +110,6 @@ int main(int argc, char** argv) {
     const std::vector<DensityRow> density = analysis.Density(keywords);
     step.Print("density", std::to_string(density.size()) + " keywords");
     std::printf("peak memory  %8.1f MB (file %.1f MB)\n",
-                static_cast<double>(PeakKilobytes()) / 1024,
-                static_cast<double>(text.size()) / 1048576);
+                static_cast<double>(PeakKilobytes()) / 1024, static_cast<double>(size) / 1048576);
     return 0;
 }
