@@ -59,17 +59,19 @@ bool IsHtmlPage(std::string_view fileName) {
            extension == ".HTML";
 }
 
-LineList ImportTextFile(const std::string& fileName) {
-    return ImportTextBytes(ReadFileBytes(fileName), IsHtmlPage(fileName));
+ImportedText ImportTextFile(const std::string& fileName, EncodingChoice choice) {
+    return ImportTextBytes(ReadFileBytes(fileName), IsHtmlPage(fileName), choice);
 }
 
-LineList ImportTextBytes(std::string_view bytes, bool htmlPage) {
-    LineList lines = SplitLines(bytes);
-    if (htmlPage) {
-        bool insideTag = false;  // a new file never begins inside another file's tag
-        for (Text& line : lines) line = StripTags(line, insideTag);
-    }
-    return lines;
+ImportedText ImportTextBytes(std::string_view bytes, bool htmlPage, EncodingChoice choice) {
+    ImportedText imported = DecodeTextBytes(bytes, htmlPage, choice);
+    if (htmlPage) StripPageLines(imported.lines);
+    return imported;
+}
+
+void StripPageLines(LineList& lines) {
+    bool insideTag = false;  // a new file never begins inside another file's tag
+    for (Text& line : lines) line = StripTags(line, insideTag);
 }
 
 }  // namespace quillmark

@@ -47,6 +47,9 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out) {
         case CommandKind::Density:
             RunDensity(call, in, out);
             break;
+        case CommandKind::Encoding:
+            RunEncoding(call, in, out);
+            break;
     }
     // A full disk or a closed pipe must not pass for success.
     out.flush();

@@ -20,6 +20,7 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
     if (name == "phrases") return CommandKind::Phrases;
     if (name == "stats") return CommandKind::Stats;
     if (name == "density") return CommandKind::Density;
+    if (name == "encoding") return CommandKind::Encoding;
     if (IsHelp(name)) return CommandKind::Help;
     if (name == "--version") return CommandKind::Version;
     return std::nullopt;
@@ -48,11 +49,32 @@ void SetFunctionWords(CliCall& call, const std::string& v) { call.functionWordsF
 void SetMinLength(CliCall& call, const std::string& v) { call.minWordLength = v; }
 void SetMinRepeats(CliCall& call, const std::string& v) { call.minRepeats = v; }
 
+// "auto" or an encoding's name or label.
+void SetEncoding(CliCall& call, const std::string& value) {
+    if (value == "auto") {
+        call.encoding.reset();
+        return;
+    }
+    call.encoding = EncodingNamed(value);
+    if (!call.encoding) throw UsageError("unknown encoding '" + value + "'");
+}
+
+void SetPageEncoding(CliCall& call, const std::string& value) {
+    const std::optional<Encoding> encoding = EncodingNamed(value);
+    if (encoding != Encoding::Windows1251 && encoding != Encoding::Utf8) {
+        throw UsageError("unknown page encoding '" + value + "'");
+    }
+    call.utf8Page = encoding == Encoding::Utf8;
+}
+
 const OptionTable& OptionsOf(CommandKind kind) {
-    static const OptionTable none;
+    static const OptionTable reading = {
+        {"--encoding", SetEncoding},
+    };
     static const OptionTable words = {
         {"--min-length", SetMinLength},
         {"--min-repeats", SetMinRepeats},
+        {"--encoding", SetEncoding},
     };
     static const OptionTable page = {
         {"--title", [](CliCall& call, const std::string& v) { call.title = v; }},
@@ -60,12 +82,15 @@ const OptionTable& OptionsOf(CommandKind kind) {
         {"--description", [](CliCall& call, const std::string& v) { call.description = v; }},
         {"--text", [](CliCall& call, const std::string& v) { call.textFile = v; }},
         {"--output", [](CliCall& call, const std::string& v) { call.outputFile = v; }},
+        {"--encoding", SetEncoding},
+        {"--page-encoding", SetPageEncoding},
     };
     static const OptionTable core = {
         {"--min-length", SetMinLength},
         {"--min-repeats", SetMinRepeats},
         {"--function-words", SetFunctionWords},
         {"--format", SetFormat},
+        {"--encoding", SetEncoding},
     };
     static const OptionTable phrases = {
         {"--words",
@@ -73,14 +98,17 @@ const OptionTable& OptionsOf(CommandKind kind) {
         {"--min-repeats", SetMinRepeats},
         {"--function-words", SetFunctionWords},
         {"--format", SetFormat},
+        {"--encoding", SetEncoding},
     };
     static const OptionTable stats = {
         {"--function-words", SetFunctionWords},
         {"--format", SetFormat},
+        {"--encoding", SetEncoding},
     };
     static const OptionTable density = {
         {"--keywords", [](CliCall& call, const std::string& v) { call.densityKeywords = v; }},
         {"--format", SetFormat},
+        {"--encoding", SetEncoding},
     };
     switch (kind) {
         case CommandKind::Words:
@@ -96,7 +124,7 @@ const OptionTable& OptionsOf(CommandKind kind) {
         case CommandKind::Density:
             return density;
         default:
-            return none;
+            return reading;
     }
 }
 
@@ -180,10 +208,7 @@ CliCall ParseArguments(std::span<const std::string> args) {
         option->second(call, args[++i]);
     }
 
-    const std::size_t wanted = call.kind == CommandKind::Words || call.kind == CommandKind::Strip ||
-                                       IsSemanticCommand(call.kind)
-                                   ? 1
-                                   : 0;
+    const std::size_t wanted = call.kind == CommandKind::Page ? 0 : 1;
     if (operands.size() < wanted) throw UsageError(args[0] + " needs a FILE");
     if (operands.size() > wanted)
         throw UsageError("unexpected argument '" + operands[wanted] + "'");
@@ -197,16 +222,19 @@ CliCall ParseArguments(std::span<const std::string> args) {
 const std::string& UsageText() {
     static const std::string usage =
         "Usage:\n"
-        "  quillmark-cli words [--min-length N] [--min-repeats N] FILE\n"
-        "  quillmark-cli strip FILE\n"
+        "  quillmark-cli words [--min-length N] [--min-repeats N] [--encoding E] FILE\n"
+        "  quillmark-cli strip [--encoding E] FILE\n"
         "  quillmark-cli page [--title T] [--keywords K] [--description D]\n"
-        "                     [--text FILE] [--output FILE]\n"
+        "                     [--text FILE] [--encoding E] [--output FILE]\n"
+        "                     [--page-encoding windows-1251|utf-8]\n"
+        "  quillmark-cli encoding [--encoding E] FILE\n"
         "  quillmark-cli core [--min-length N] [--min-repeats N] [--keep-function-words]\n"
-        "                     [--no-grouping] [--function-words FILE] [--format F] FILE\n"
+        "                     [--no-grouping] [--function-words FILE] [--format F]\n"
+        "                     [--encoding E] FILE\n"
         "  quillmark-cli phrases [--words 2|3] [--min-repeats N] [--no-grouping]\n"
-        "                        [--function-words FILE] [--format F] FILE\n"
-        "  quillmark-cli stats [--function-words FILE] [--format F] FILE\n"
-        "  quillmark-cli density --keywords K [--format F] FILE\n"
+        "                        [--function-words FILE] [--format F] [--encoding E] FILE\n"
+        "  quillmark-cli stats [--function-words FILE] [--format F] [--encoding E] FILE\n"
+        "  quillmark-cli density --keywords K [--format F] [--encoding E] FILE\n"
         "  quillmark-cli --help | -h | --version\n"
         "\n"
         "An option's value follows it as the next argument or after '=' (--title=T).\n"
@@ -216,9 +244,11 @@ const std::string& UsageText() {
         "       one per line: the count, a tab, the word. N is an integer such as 5,\n"
         "       -1, $F or x1A; an empty N means 0.\n"
         "strip  prints the lines of FILE as Quillmark imports them.\n"
-        "page   writes the HTML page (windows-1251, CR LF) built from the title, the\n"
-        "       keywords, the description and the lines of the text file to --output\n"
-        "       FILE (replaced whole) or to standard output.\n"
+        "page   writes the HTML page (windows-1251, or UTF-8 with --page-encoding\n"
+        "       utf-8; CR LF) built from the title, the keywords, the description and\n"
+        "       the lines of the text file to --output FILE (replaced whole) or to\n"
+        "       standard output.\n"
+        "encoding  prints the encoding FILE is read in.\n"
         "\n"
         "The semantic analysis (words by Unicode word breaks, forms grouped by lemma,\n"
         "function words set apart; see quillmark-cli(1) for every formula):\n"
@@ -235,11 +265,17 @@ const std::string& UsageText() {
         "--function-words FILE adds function words, one per line. --format F is tsv\n"
         "(default), csv (RFC 4180, with a header line) or json.\n"
         "\n"
-        "Files are read as windows-1251 text; a FILE ending in .htm, .HTM, .html or\n"
-        ".HTML has its tags stripped (not so for page --text). FILE \"-\" is standard\n"
-        "input, never stripped. Text printed by every command but page is UTF-8;\n"
-        "arguments are taken as UTF-8. Errors go to standard error with exit code 1;\n"
-        "a wrong call prints this usage and exits with 2.\n";
+        "Files are read in the encoding they are detected in (a byte order mark, an\n"
+        "HTML page's charset declaration, UTF-8, or the single-byte Cyrillic encoding\n"
+        "that reads most like Russian; windows-1251 when nothing tells) unless\n"
+        "--encoding names one: windows-1251, KOI8-R, IBM866, ISO-8859-5,\n"
+        "x-mac-cyrillic, UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE or auto (the\n"
+        "default). Characters windows-1251 lacks become references such as &#128512;.\n"
+        "A FILE ending in .htm, .HTM, .html or .HTML has its tags stripped (not so\n"
+        "for page --text). FILE \"-\" is standard input, never stripped. Text printed\n"
+        "by every command but page is UTF-8; arguments are taken as UTF-8. Errors go\n"
+        "to standard error with exit code 1; a wrong call prints this usage and exits\n"
+        "with 2.\n";
     return usage;
 }
 

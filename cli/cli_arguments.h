@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/encoding.h"
+
 namespace quillmark::cli {
 
 // A call that does not fit the usage: the tool prints the reason and the usage.
@@ -13,7 +15,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Version, Words, Strip, Page, Core, Phrases, Stats, Density };
+enum class CommandKind {
+    Help,
+    Version,
+    Words,
+    Strip,
+    Page,
+    Core,
+    Phrases,
+    Stats,
+    Density,
+    Encoding
+};
 
 // How the semantic commands write their tables.
 enum class OutputFormat { Tsv, Csv, Json };
@@ -22,7 +35,7 @@ enum class OutputFormat { Tsv, Csv, Json };
 // thresholds stay texts so that a bad number is reported like a bad edit.
 struct CliCall {
     CommandKind kind = CommandKind::Help;
-    std::string file{};  // words, strip: the input, "-" for standard input
+    std::string file{};  // words, strip, encoding: the input, "-" for standard input
     std::string minWordLength = "3";
     std::string minRepeats = "3";
     std::string title{};
@@ -37,6 +50,8 @@ struct CliCall {
     int phraseWords = 2;
     std::optional<std::string> functionWordsFile{};  // extra function words, one per line
     std::optional<std::string> densityKeywords{};    // density: the keywords line
+    EncodingChoice encoding{};                       // every file read: nullopt detects ("auto")
+    bool utf8Page = false;                           // page: UTF-8 instead of windows-1251
 };
 
 // True for the commands of the semantic analysis.

@@ -4,16 +4,21 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "analysis/strip_tags.h"
 #include "analysis/word_analysis.h"
 #include "analysis/word_counter.h"
 #include "cli/output_file.h"
+#include "cli/read_ahead.h"
 #include "page/page_builder.h"
+#include "page/page_encoding.h"
 #include "text/codepage.h"
+#include "text/encoding.h"
 #include "text/error.h"
 #include "text/integer.h"
 #include "text/line_list.h"
@@ -43,72 +48,56 @@ std::size_t RemainingSize(std::istream& in) {
     return remaining;
 }
 
-std::string ReadStream(std::istream& in) {
-    std::string bytes;
-    // Knowing the size spares the regrowing that would hold a large text twice.
-    bytes.reserve(RemainingSize(in) + 1);
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) throw Error("Cannot read standard input");
-    return bytes;
-}
-
 // What the window would load silently but a script must hear about: bytes
-// that are no windows-1251 text. The bytes may come in parts.
-class TextCheck {
-public:
-    explicit TextCheck(const std::string& name)
-        : source_(name == kStandardInput ? "Standard input" : "File " + name) {}
-
-    void Part(std::string_view part) {
-        if (start_.size() < 2) {
-            start_.append(part.substr(0, 2 - start_.size()));
-            if (start_ == "\xFF\xFE" || start_ == "\xFE\xFF") NotText();
-        }
-        if (std::memchr(part.data(), '\0', part.size()) != nullptr) NotText();
+// that are no text (a NUL in what they decode to).
+void RequireText(std::string_view text, const std::string& name) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        throw Error((name == kStandardInput ? "Standard input" : "File " + name) +
+                    " holds binary data or a 16-bit encoding, not windows-1251 text");
     }
-
-private:
-    [[noreturn]] void NotText() const {
-        throw Error(source_ + " holds binary data or a 16-bit encoding, not windows-1251 text");
-    }
-
-    std::string source_;
-    std::string start_;  // the first two bytes
-};
-
-void RequireText(std::string_view bytes, const std::string& name) {
-    TextCheck check(name);
-    check.Part(bytes);
 }
 
-}  // namespace
-
-void ReadInputInParts(const std::string& name, std::istream& in,
+// Hands over the raw bytes of a named input ("-": standard input) in parts.
+void ReadBytesInParts(const std::string& name, std::istream& in,
                       const std::function<void(std::string_view)>& part) {
-    TextCheck check(name);
-    const auto checkedPart = [&](std::string_view bytes) {
-        check.Part(bytes);
-        part(bytes);
-    };
     if (name == kStandardInput) {
         std::string buffer(std::size_t{1} << 20, '\0');
         while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
                in.gcount() > 0) {
-            checkedPart(std::string_view(buffer).substr(0, static_cast<std::size_t>(in.gcount())));
+            part(std::string_view(buffer).substr(0, static_cast<std::size_t>(in.gcount())));
         }
         if (in.bad()) throw Error("Cannot read standard input");
     } else {
-        ReadFileInParts(name, checkedPart);
+        ReadFileInParts(name, part);
     }
 }
 
-LineList ImportHtmlPage(const std::string& fileName) {
-    const std::string bytes = ReadFileBytes(fileName);
-    RequireText(bytes, fileName);
-    return ImportTextBytes(bytes, true);
+}  // namespace
+
+void ReadInputInParts(const std::string& name, std::istream& in, bool isHtml, EncodingChoice choice,
+                      const std::function<void(std::string_view)>& part) {
+    ReadAhead(
+        [&](const std::function<void(Text &&)>& hand) {
+            TextDecoder decoder(isHtml, choice);
+            Text text;
+            const auto handText = [&] {
+                RequireText(text, name);
+                if (!text.empty()) hand(std::exchange(text, {}));
+            };
+            ReadBytesInParts(name, in, [&](std::string_view bytes) {
+                decoder.Decode(bytes, text);
+                handText();
+            });
+            decoder.Finish(text);
+            handText();
+        },
+        part);
+}
+
+LineList ImportHtmlPage(const std::string& fileName, EncodingChoice choice, std::istream& in) {
+    LineList lines = SplitLines(ReadInput(fileName, true, choice, in));
+    StripPageLines(lines);
+    return lines;
 }
 
 bool IsStrippedOnImport(const std::string& name) {
@@ -173,10 +162,14 @@ Text PageArgument(std::string_view utf8) {
     return lines;
 }
 
-std::string ReadInput(const std::string& name, std::istream& in) {
-    std::string bytes = name == kStandardInput ? ReadStream(in) : ReadFileBytes(name);
-    RequireText(bytes, name);
-    return bytes;
+Text ReadInput(const std::string& name, bool isHtml, EncodingChoice choice, std::istream& in) {
+    // Knowing the size spares the regrowing that would hold a large text twice.
+    std::error_code error;
+    const std::uintmax_t fileSize = std::filesystem::file_size(name, error);
+    Text text;
+    text.reserve(name == kStandardInput ? RemainingSize(in) : error ? 0 : fileSize);
+    ReadInputInParts(name, in, isHtml, choice, [&text](std::string_view part) { text += part; });
+    return text;
 }
 
 void RunWords(const CliCall& call, std::istream& in, std::ostream& out) {
@@ -185,12 +178,12 @@ void RunWords(const CliCall& call, std::istream& in, std::ostream& out) {
     AnalysisState state;
     std::vector<ResultRow> rows;
     if (IsStrippedOnImport(call.file)) {
-        const LineList lines = ImportHtmlPage(call.file);
+        const LineList lines = ImportHtmlPage(call.file, call.encoding, in);
         rows = FindFrequentWords(lines, minWordLength, minRepeats, state);
     } else {
         // The text is counted as it is read: a large file is never held whole.
         WordCounter counter;
-        ReadInputInParts(call.file, in,
+        ReadInputInParts(call.file, in, false, call.encoding,
                          [&counter](std::string_view part) { counter.AddTextPart(part); });
         counter.EndText();
         rows = FindFrequentCountedWords(counter.TakeWords(), minWordLength, minRepeats, state);
@@ -206,24 +199,43 @@ void RunStrip(const CliCall& call, std::istream& in, std::ostream& out) {
         writer.Append("\n");
     };
     if (IsStrippedOnImport(call.file)) {
-        for (const Text& line : ImportHtmlPage(call.file)) print(line);
+        for (const Text& line : ImportHtmlPage(call.file, call.encoding, in)) print(line);
     } else {
-        ForEachLine(ReadInput(call.file, in), print);
+        ForEachLine(ReadInput(call.file, false, call.encoding, in), print);
     }
 }
 
 void RunPage(const CliCall& call, std::istream& in, std::ostream& out) {
     LineList textLines;
-    if (call.textFile) textLines = SplitLines(ReadInput(*call.textFile, in));
+    if (call.textFile) textLines = SplitLines(ReadInput(*call.textFile, false, call.encoding, in));
     LineList pageLines;
     BuildPage(PageArgument(call.title), PageArgument(call.keywords), PageArgument(call.description),
               textLines, Utf8ToCp1251(kCaption), Utf8ToCp1251(kHomePage), pageLines);
-    const Text page = JoinLines(pageLines);
+    const PageEncoding encoding = call.utf8Page ? PageEncoding::Utf8 : PageEncoding::Windows1251;
+    const std::string page = PageBytes(JoinLines(pageLines), encoding);
     if (!call.outputFile || *call.outputFile == kStandardInput) {
         out.write(page.data(), static_cast<std::streamsize>(page.size()));
     } else {
         WriteWholeFile(*call.outputFile, page);
     }
+}
+
+void RunEncoding(const CliCall& call, std::istream& in, std::ostream& out) {
+    Encoding encoding = Encoding::Windows1251;
+    if (call.encoding) {
+        encoding = *call.encoding;
+    } else {
+        // Detection needs the start and a sample: the decoder holds back no more.
+        TextDecoder decoder(IsStrippedOnImport(call.file));
+        Text ignored;
+        ReadBytesInParts(call.file, in, [&](std::string_view bytes) {
+            decoder.Decode(bytes, ignored);
+            ignored.clear();
+        });
+        decoder.Finish(ignored);
+        encoding = decoder.encoding();
+    }
+    out << EncodingName(encoding) << "\n";
 }
 
 }  // namespace quillmark::cli

@@ -55,9 +55,10 @@ AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
         analyser->Feed(part);
     });
     if (IsStrippedOnImport(call.file)) {
-        for (const Text& line : ImportHtmlPage(call.file)) feed.Line(line);
+        for (const Text& line : ImportHtmlPage(call.file, call.encoding, in)) feed.Line(line);
     } else {
-        ReadInputInParts(call.file, in, [&feed](std::string_view part) { feed.Part(part); });
+        ReadInputInParts(call.file, in, false, call.encoding,
+                         [&feed](std::string_view part) { feed.Part(part); });
     }
     feed.End();
     if (!analyser) start();

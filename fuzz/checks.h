@@ -30,6 +30,11 @@ std::string CheckWordAnalysis(std::string_view bytes);
 // code page declaration at the start of the page.
 std::string CheckPage(std::string_view bytes);
 
+// DetectEncoding and TextDecoder: the same decision and text whole and in
+// parts (the first byte gives the part size and whether the bytes are an HTML
+// page), windows-1251 byte for byte, and the decodings against ICU's.
+std::string CheckEncoding(std::string_view bytes);
+
 // The semantic analysis: the tokeniser's fast path against its ICU path, the
 // counts of every view against the word total, parts against the whole text;
 // an odd first byte maps the rest onto the fast path's characters.

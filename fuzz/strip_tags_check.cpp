@@ -65,7 +65,8 @@ std::string CheckStripTags(std::string_view bytes) {
     literalInside = false;
     for (const Text& line : lines) expected.push_back(literal::StripTags(line, literalInside));
     try {
-        if (ImportTextFile(page.string()) != expected) return "the import of the page differs";
+        if (ImportTextFile(page.string(), Encoding::Windows1251).lines != expected)
+            return "the import of the page differs";
     } catch (const Error& error) {
         return std::string("the import failed: ") + error.what();
     }

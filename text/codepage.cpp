@@ -2,7 +2,11 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -12,6 +16,8 @@ namespace {
 struct Tables {
     std::array<char16_t, 256> toUnit{};
     std::array<unsigned char, 65536> fromUnit{};  // 0 means "no byte", except for U+0000
+    // fromUnit for U+0000..U+07FF, the two-byte UTF-8 characters: small enough to stay cached.
+    std::array<unsigned char, 2048> fromTwoByteUnit{};
 };
 
 Tables BuildTables() {
@@ -36,6 +42,8 @@ Tables BuildTables() {
     for (int byte = 255; byte >= 1; --byte) {
         tables.fromUnit[tables.toUnit[byte]] = static_cast<unsigned char>(byte);
     }
+    std::copy_n(tables.fromUnit.begin(), tables.fromTwoByteUnit.size(),
+                tables.fromTwoByteUnit.begin());
     return tables;
 }
 
@@ -62,14 +70,51 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// Writes "&#<decimal>;" (at most ten characters); returns its length.
+std::size_t WriteReference(char32_t codePoint, char* out) {
+    out[0] = '&';
+    out[1] = '#';
+    const auto [end, error] =
+        std::to_chars(out + 2, out + 10, static_cast<std::uint32_t>(codePoint));
+    *end = ';';
+    return static_cast<std::size_t>(end - out) + 1;
+}
+
 }  // namespace
 
 char16_t Cp1251ToUnit(unsigned char byte) { return GetTables().toUnit[byte]; }
 
-char Cp1251FromUnit(char16_t unit) {
-    if (unit == 0) return '\0';
-    const unsigned char byte = GetTables().fromUnit[unit];
-    return byte == 0 ? '?' : static_cast<char>(byte);
+unsigned char Cp1251ByteOf(char16_t unit) { return GetTables().fromUnit[unit]; }
+
+// Writes a reference at `at` in `out`, with room for `more` bytes after it;
+// returns the position after the reference.
+[[gnu::noinline]] std::size_t WriteReferenceWithRoom(char32_t codePoint, Text& out, std::size_t at,
+                                                     std::size_t more) {
+    constexpr std::size_t kLongestReference = 10;
+    const std::size_t needed = at + kLongestReference + more;
+    if (out.size() < needed) out.resize(std::max(needed, out.size() * 2));
+    return at + WriteReference(codePoint, out.data() + at);
+}
+
+bool AppendAsCp1251(char32_t codePoint, Text& out) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+        return false;
+    }
+    if (codePoint <= 0xFFFF) {
+        const unsigned char byte = GetTables().fromUnit[codePoint];
+        if (byte != 0) {
+            out += static_cast<char>(byte);
+            return false;
+        }
+    }
+    char digits[16];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(codePoint));
+    out += "&#";
+    out.append(digits, end);
+    out += ';';
+    return true;
 }
 
 std::u16string Cp1251ToUtf16(std::string_view text) {
@@ -86,19 +131,32 @@ void Cp1251ToUnits(std::string_view text, char16_t* units) {
     }
 }
 
-Text Utf16ToCp1251(std::u16string_view text) {
+Text Utf16ToCp1251(std::u16string_view text, std::size_t* replaced) {
+    const Tables& tables = GetTables();
     Text out;
     out.reserve(text.size());
+    std::size_t references = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // a character outside the BMP: one '?' for the pair
-            out += '?';
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
             continue;
         }
-        out += Cp1251FromUnit(unit);
+        if (const unsigned char byte = tables.fromUnit[unit]; byte != 0) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            codePoint = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            codePoint = kReplacementCharacter;  // half a pair names no character
+        }
+        if (AppendAsCp1251(codePoint, out)) ++references;
     }
+    if (replaced != nullptr) *replaced += references;
     return out;
 }
 
@@ -121,50 +179,102 @@ void AppendCp1251AsUtf8(std::string_view text, std::string& out) {
     }
 }
 
-Text Utf8ToCp1251(std::string_view utf8) {
+int Utf8SequenceLength(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    // The bounds of the second byte exclude overlong forms, surrogates and
+    // code points above U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (static_cast<std::size_t>(k) >= bytes.size()) return -1;
+        const auto next = static_cast<unsigned char>(bytes[static_cast<std::size_t>(k)]);
+        if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+std::size_t AppendUtf8AsCp1251(std::string_view utf8, bool final, Text& out,
+                               std::size_t& replaced) {
+    const Tables& tables = GetTables();
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    // The text is never longer than its UTF-8, except for references: write
+    // through a pointer into room made ahead, and make more only for those.
+    constexpr std::size_t kLongestReference = 10;  // "&#1114111;"
+    const std::size_t base = out.size();
+    out.resize(base + size + kLongestReference);
+    std::size_t at = base;
+    std::size_t i = 0;
+    char* text = out.data();
+    // Kept out of line, so that the loop's variables stay in registers.
+    const auto reference = [&out, &replaced, size](char32_t codePoint, std::size_t at,
+                                                   std::size_t i) {
+        ++replaced;
+        return WriteReferenceWithRoom(codePoint, out, at, kLongestReference + (size - i));
+    };
+    while (i < size) {
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            text[at++] = static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // Cyrillic letters are two bytes: the common case after ASCII.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+            const unsigned unit = ((lead & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu);
+            if (const unsigned char byte = tables.fromTwoByteUnit[unit]; byte != 0) {
+                text[at++] = static_cast<char>(byte);
+            } else {
+                at = reference(unit, at, i);
+                text = out.data();
+            }
+            i += 2;
+            continue;
+        }
+        const int length = Utf8SequenceLength(utf8.substr(i));
+        if (length < 0 && !final) break;  // the rest comes with the next part
+        if (length <= 0) {
+            at = reference(kReplacementCharacter, at, i);
+            text = out.data();
+            ++i;
+            continue;
+        }
+        char32_t codePoint = lead & (length == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < length; ++k) codePoint = (codePoint << 6) | (in[i + k] & 0x3F);
+        if (const unsigned char byte = codePoint <= 0xFFFF ? tables.fromUnit[codePoint] : 0;
+            byte != 0) {
+            text[at++] = static_cast<char>(byte);
+        } else {
+            at = reference(codePoint, at, i);
+            text = out.data();
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    out.resize(at);
+    return i;
+}
+
+Text Utf8ToCp1251(std::string_view utf8, std::size_t* replaced) {
     Text out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            out += '?';  // a stray continuation byte or an invalid lead byte
-            ++i;
-            continue;
-        }
-        bool valid = i + static_cast<std::size_t>(extra) < utf8.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-            } else {
-                cp = (cp << 6) | (next & 0x3F);
-            }
-        }
-        if (!valid) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-        out += cp > 0xFFFF ? '?' : Cp1251FromUnit(static_cast<char16_t>(cp));
-    }
+    std::size_t references = 0;
+    AppendUtf8AsCp1251(utf8, true, out, references);
+    if (replaced != nullptr) *replaced += references;
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "keywords/keyword_list.h"
 #include "text/line_list.h"
+#include "text/text_file.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
@@ -107,9 +108,11 @@ void TForm1::ButtonOpenKeywordsClick() {
         const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
         if (!fileName) return;
         // Read the file before the list is emptied: a file that cannot be read keeps the list.
-        data_.ScratchList = LoadLineList(QFile::encodeName(*fileName).toStdString());
+        ImportedText imported = DecodeTextFile(QFile::encodeName(*fileName).toStdString(), false);
+        data_.ScratchList = std::move(imported.lines);
         ui_->ListBoxKeywords->clear();
         AppendKeywords(data_.ScratchList);
+        ShowFileEncoding(imported.encoding, imported.replaced);
     });
 }
 

@@ -127,6 +127,7 @@ void TForm1::SetUpWindow() {
     statusText_->setObjectName(QStringLiteral("StatusText"));
     statusText_->setTextFormat(Qt::PlainText);
     ui_->StatusBar1->addWidget(statusText_, 1);
+    SetUpEncodings();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "page/page_encoding.h"
+#include "text/encoding.h"
 #include "text/text.h"
 
 class QTimer;
@@ -43,6 +45,8 @@ public slots:
 
     // The search page.
     void ButtonOpenTextClick();
+    void MemoTextContextPopup(const QPoint& position);
+    void MemoTextEncodingClick(quillmark::Encoding encoding);
     void ButtonFindWordsClick();
     void ListViewAllWordsColumnClick(int column);
     void EditWordLengthChange();
@@ -59,6 +63,7 @@ public slots:
     // The page-building page.
     void TabSheet2Enter();
     void CheckBoxImportTextClick();
+    void CheckBoxPageUtf8Click();
     void ButtonCreatePageClick();
     void ButtonSavePageClick();
     void ButtonPagePreviewClick();
@@ -71,6 +76,12 @@ private:
     void SetUpWindow();
     void SetUpResultsList();
     void ConnectHandlers();
+    void SetUpEncodings();
+    // Reads a text file into the text box (detecting its encoding unless one is chosen).
+    void LoadTextFile(const QString& fileName, EncodingChoice choice);
+    // Shows in the status bar what the last file was read in.
+    void ShowFileEncoding(Encoding encoding, std::size_t replaced);
+    PageEncoding ChosenPageEncoding() const;
 
     std::vector<Text> KeywordEntries() const;
     std::vector<std::size_t> SelectedKeywordPositions() const;
@@ -90,6 +101,10 @@ private:
     ResultsModel* results_ = nullptr;
     QTimer* Timer1 = nullptr;
     QLabel* statusText_ = nullptr;
+    QLabel* statusEncoding_ = nullptr;
+    // The file "Открыть Файл" read last and its encoding, for reading it again in another.
+    QString textFileName_;
+    Encoding textFileEncoding_ = Encoding::Windows1251;
     PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;

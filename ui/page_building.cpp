@@ -6,6 +6,7 @@
 
 #include "keywords/keyword_list.h"
 #include "page/page_builder.h"
+#include "page/page_encoding.h"
 #include "text/error.h"
 #include "text/line_list.h"
 #include "ui/error_display.h"
@@ -22,7 +23,7 @@ namespace {
 // Replaces the file atomically: a write that fails leaves the file that was there.
 // An existing file in a folder the user may not write is written in place, as no
 // temporary file can be made beside it.
-void WriteWholeFile(const QString& fileName, const Text& bytes) {
+void WriteWholeFile(const QString& fileName, const std::string& bytes) {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -54,13 +55,23 @@ void TForm1::CheckBoxImportTextClick() {
     });
 }
 
+void TForm1::CheckBoxPageUtf8Click() {
+    RunHandler(this, [this] {
+        // The page shown says what it will be saved in.
+        const Text code = ExactText(*ui_->MemoHTMLCode);
+        const Text declared = DeclarePageCharset(code, ChosenPageEncoding());
+        if (declared != code) ReplaceTextUndoably(*ui_->MemoHTMLCode, declared);
+    });
+}
+
 void TForm1::ButtonCreatePageClick() {
     RunHandler(this, [this] {
         const LineList pageTextLines = TextBoxLines(*ui_->MemoPageText);
         BuildPage(ToText(ui_->EditPageTitle->text()), ExactText(*ui_->MemoKeywords),
                   ToText(ui_->EditDescription->text()), pageTextLines, ToText(windowTitle()),
                   ToText(ui_->LabelSite->text()), data_.PageLines);
-        ReplaceTextUndoably(*ui_->MemoHTMLCode, JoinLines(data_.PageLines));
+        ReplaceTextUndoably(*ui_->MemoHTMLCode,
+                            DeclarePageCharset(JoinLines(data_.PageLines), ChosenPageEncoding()));
         ui_->ButtonSavePage->setEnabled(true);
     });
 }
@@ -75,7 +86,8 @@ void TForm1::ButtonSavePageClick() {
         }
         if (fileName) {
             saveFileName_ = *fileName;
-            WriteWholeFile(saveFileName_, ExactText(*ui_->MemoHTMLCode));
+            WriteWholeFile(saveFileName_,
+                           PageBytes(ExactText(*ui_->MemoHTMLCode), ChosenPageEncoding()));
             writtenFileName_ = saveFileName_;
             ui_->MemoHTMLCode->document()->setModified(false);
         }

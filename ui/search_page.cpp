@@ -28,11 +28,7 @@ void TForm1::ButtonOpenTextClick() {
     RunHandler(this, [this] {
         const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
         if (!fileName) return;
-        // Read (and strip) first: a file that cannot be read changes nothing.
-        data_.TextLines = ImportTextFile(QFile::encodeName(*fileName).toStdString());
-        SetExactText(*ui_->MemoText, JoinLines(data_.TextLines));
-        results_->Clear();
-        ui_->ListBoxKeywords->clear();
+        LoadTextFile(*fileName, std::nullopt);
     });
 }
 

@@ -133,16 +133,16 @@ protected:
 
 TEST_F(ImportTextFileTest, HtmlPagesAreStrippedOtherFilesAreNot) {
     const std::string page = "<html>\r\n<p>Hello <a\r\nhref=x>there</a></p>\r\n";
-    EXPECT_EQ(ImportTextFile(Write("page.html", page)), (LineList{"", "Hello ", "there"}));
-    EXPECT_EQ(ImportTextFile(Write("page.Html", page)),
+    EXPECT_EQ(ImportTextFile(Write("page.html", page)).lines, (LineList{"", "Hello ", "there"}));
+    EXPECT_EQ(ImportTextFile(Write("page.Html", page)).lines,
               (LineList{"<html>", "<p>Hello <a", "href=x>there</a></p>"}));
-    EXPECT_EQ(ImportTextFile(Write("empty.htm", "")), LineList{});
+    EXPECT_EQ(ImportTextFile(Write("empty.htm", "")).lines, LineList{});
 }
 
 TEST_F(ImportTextFileTest, EveryFileStartsOutsideATag) {
     // The first page ends inside a tag; the next page must not lose its first line.
-    EXPECT_EQ(ImportTextFile(Write("a.htm", "text<")), LineList{"text"});
-    EXPECT_EQ(ImportTextFile(Write("b.htm", "more>rest")), LineList{"rest"});
+    EXPECT_EQ(ImportTextFile(Write("a.htm", "text<")).lines, LineList{"text"});
+    EXPECT_EQ(ImportTextFile(Write("b.htm", "more>rest")).lines, LineList{"rest"});
 }
 
 TEST_F(ImportTextFileTest, MissingFileIsReported) {

@@ -169,9 +169,10 @@ TEST_P(CliBadInput, ContentThatIsNoTextIsRefused) {
     } cases[] = {
         {"image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20", 20)},
         {"nul-first", std::string("\0first line\r\nsecond line\r\n", 25)},
-        {"utf16", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10)},
-        {"utf16-cyrillic", "\xFF\xFE\x3F\x04\x40\x04"},
-        {"utf16-big-endian", std::string("\xFE\xFF\0h\0i", 6)},
+        // 16-bit text is decoded; a U+0000 in it, or no byte order mark, is binary all the same.
+        {"utf16-holding-nul", std::string("\xFF\xFEh\0\0\0i\0\r\0\n\0", 12)},
+        {"utf16-unmarked", std::string("h\0i\0", 4)},
+        {"utf32-big-endian-holding-nul", std::string("\0\0\xFE\xFF\0\0\0h\0\0\0\0", 12)},
     };
     for (const auto& c : cases) {
         for (const std::string extension : {".txt", ".htm"}) {

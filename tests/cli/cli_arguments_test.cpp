@@ -136,6 +136,7 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
         {"core", "--keep-function-words=yes", "a"},
         {"core", "--no-grouping=", "a"},
         {"core", "--format=", "a"},
+        {"stats", "--encoding", "ebcdic", "a"},
         {"words", "--no-grouping", "a"},
         {"words", "--format", "csv", "a"},
         {"phrases", "--words", "4", "a"},
@@ -194,8 +195,8 @@ TEST(PageArgument, ConvertsToWindows1251WithCrLfLineBreaks) {
     EXPECT_EQ(PageArgument("сад"), "\xF1\xE0\xE4");
     EXPECT_EQ(PageArgument("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\r\nd\r\n");
     EXPECT_EQ(PageArgument("a\n\nb"), "a\r\n\r\nb");
-    // What windows-1251 cannot hold becomes '?'.
-    EXPECT_EQ(PageArgument("日本 €"), "?? \x88");
+    // What windows-1251 cannot hold becomes a character reference.
+    EXPECT_EQ(PageArgument("日本 €"), "&#26085;&#26412; \x88");
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ TEST(CliStrip, PrintsTheImportedLinesInUtf8) {
               "<html><b>Привет</b>, мир\n<a\nhref='x'>ссылка</a>\n\nend\n");
     EXPECT_EQ(Succeeds({"strip", "-"}, "a\rb\n\nc\r\n").out, "a\nb\n\nc\n");
     // Every windows-1251 byte prints as the character the window shows for it.
-    EXPECT_EQ(Succeeds({"strip", "-"}, "\x98\xA0\xAD\x88\xB9\xFF").out, "\u0098\u00A0\u00AD€№я\n");
+    EXPECT_EQ(
+        Succeeds({"strip", "--encoding", "windows-1251", "-"}, "\x98\xA0\xAD\x88\xB9\xFF").out,
+        "\u0098\u00A0\u00AD€№я\n");
 }
 
 Text WorkedExamplePage() { return Cp(worked_example::PageUtf8(kHomePage, kCaption)); }
@@ -148,7 +150,7 @@ TEST(CliPage, BuildsFromWhateverIsGiven) {
                                  .out;
     EXPECT_NE(page.find("<META name=\"keywords\" content=\"a,\r\nb\">\r\n"), std::string::npos);
     EXPECT_NE(page.find("content=\"say &quot;hi&quot;\">"), std::string::npos);
-    EXPECT_NE(page.find("<TITLE><i>&\"?\"</TITLE>"), std::string::npos);
+    EXPECT_NE(page.find("<TITLE><i>&\"&#26085;\"</TITLE>"), std::string::npos);
     EXPECT_EQ(SplitLines(page).size(), 29u);
 
     // The text file is read by the line rules, never stripped, lines never cut.
@@ -212,8 +214,9 @@ TEST(CliErrors, BadInputIsReportedAsTheErrorDisplayWordsIt) {
     const std::string fifo = dir.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string binary = dir.Write("data.bin", std::string("GIF89a\x01\x00\x02", 9));
-    const std::string utf16 = dir.Write("u16.txt", std::string("\xFF\xFEh\0i\0", 6));
-    const std::string utf16NoZero = dir.Write("u16ru.txt", "\xFF\xFE\x3F\x04\x40\x04");
+    // 16-bit text is decoded; a U+0000 in it is binary all the same.
+    const std::string utf16 = dir.Write("u16.txt", std::string("\xFF\xFEh\0\0\0i\0", 8));
+    const std::string utf16Unmarked = dir.Write("u16ru.txt", std::string("h\0i\0", 4));
     const std::string binaryPage = dir.Write("data.html", std::string("<b>\0</b>", 8));
     const std::string notText = " holds binary data or a 16-bit encoding, not windows-1251 text.\n";
     const std::string program = "quillmark-cli: ";
@@ -226,7 +229,7 @@ TEST(CliErrors, BadInputIsReportedAsTheErrorDisplayWordsIt) {
         {fifo, "Cannot open file " + fifo + ".\nNot a regular file\n"},
         {binary, "File " + binary + notText},
         {utf16, "File " + utf16 + notText},
-        {utf16NoZero, "File " + utf16NoZero + notText},
+        {utf16Unmarked, "File " + utf16Unmarked + notText},
         {binaryPage, "File " + binaryPage + notText},
     };
     for (const auto& c : cases) {

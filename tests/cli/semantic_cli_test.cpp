@@ -52,6 +52,11 @@ TEST_F(SemanticCli, CoreGroupsTheFormsOfAWordAndLeavesFunctionWordsOut) {
                                           "<i\r\nclass=x>жизни наука важна.\n"
                                           "Науку любят, наукой живут. Жизнь идёт.</p>"));
     EXPECT_EQ(Succeeds({"core", page}).out, Succeeds({"core", file}).out);
+    // Any encoding the import reads: UTF-8 detected, or named.
+    const std::string utf8 = dir_.Write("science-utf8.txt", kScience);
+    EXPECT_EQ(Succeeds({"core", utf8}).out, Succeeds({"core", file}).out);
+    EXPECT_EQ(Succeeds({"core", "--encoding", "utf-8", "-"}, kScience).out,
+              Succeeds({"core", file}).out);
 
     // Function words kept, and a length that lets one-letter words in.
     EXPECT_EQ(Succeeds({"core", "--keep-function-words", "--min-length", "1", file}).out,

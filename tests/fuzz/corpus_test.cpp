@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, CorpusTest,
     testing::Values(Target{"line_list", CheckLineList}, Target{"strip_tags", CheckStripTags},
                     Target{"integer", CheckInteger}, Target{"word_analysis", CheckWordAnalysis},
-                    Target{"page", CheckPage}, Target{"semantics", CheckSemantics}),
+                    Target{"page", CheckPage}, Target{"encoding", CheckEncoding},
+                    Target{"semantics", CheckSemantics}),
     [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,16 +21,29 @@ TEST(Codepage, KnownCharacters) {
     EXPECT_EQ(Utf8ToCp1251("Привет, мир!"), "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!");
 }
 
-TEST(Codepage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-    // Zero-width space, a CJK character, an emoji (surrogate pair): one '?' each.
-    EXPECT_EQ(Utf16ToCp1251(u"a\u200Bb\u4E2Dc\U0001F600d"), "a?b?c?d");
-    EXPECT_EQ(Utf8ToCp1251("a\u200Bb\u4E2Dc\U0001F600d"), "a?b?c?d");
+TEST(Codepage, CharactersOutsideTheCodePageBecomeReferences) {
+    // Zero-width space (ignorable, which ICU would drop), a CJK character, an
+    // emoji (a surrogate pair): one reference each, counted.
+    std::size_t replaced = 0;
+    EXPECT_EQ(Utf16ToCp1251(u"a\u200Bb\u4E2Dc\U0001F600d", &replaced),
+              "a&#8203;b&#20013;c&#128512;d");
+    EXPECT_EQ(replaced, 3u);
+    EXPECT_EQ(Utf8ToCp1251("a\u200Bb\u4E2Dc\U0001F600d", &replaced),
+              "a&#8203;b&#20013;c&#128512;d");
+    EXPECT_EQ(replaced, 6u);
+    // Half a surrogate pair names no character.
+    EXPECT_EQ(Utf16ToCp1251(std::u16string(u"x") + char16_t{0xD83D} + u"y"), "x&#65533;y");
 }
 
-TEST(Codepage, MalformedUtf8BecomesQuestionMarks) {
-    EXPECT_EQ(Utf8ToCp1251("a\x80" "b"), "a?b");
-    EXPECT_EQ(Utf8ToCp1251("a\xD0"), "a?");
-    EXPECT_EQ(Utf8ToCp1251("\xFF\xFE"), "??");
+TEST(Codepage, MalformedUtf8BecomesReplacementReferences) {
+    EXPECT_EQ(Utf8ToCp1251("a\x80"
+                           "b"),
+              "a&#65533;b");
+    EXPECT_EQ(Utf8ToCp1251("a\xD0"), "a&#65533;");
+    EXPECT_EQ(Utf8ToCp1251("\xFF\xFE"), "&#65533;&#65533;");
+    // Overlong forms and encoded surrogates are not UTF-8 either.
+    EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "&#65533;&#65533;");
+    EXPECT_EQ(Utf8ToCp1251("\xED\xA0\x80"), "&#65533;&#65533;&#65533;");
 }
 
 }  // namespace

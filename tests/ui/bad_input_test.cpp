@@ -131,11 +131,9 @@ TEST_F(BadInputTest, ContentThatIsNoTextLoadsUpToItsFirstZeroByte) {
          "\x89PNG\r\n\x1A\r\n",
          {"\x89PNG<b>", "\x1A"}},
         {"nul-first.txt", std::string("\0first line\r\nsecond\r\n", 21), "", {}},
-        {"utf16.txt", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), "\xFF\xFEh\r\n", {"\xFF\xFEh"}},
-        {"utf16-cyrillic.txt",
-         "\xFF\xFE\x3F\x04\x40\x04",
-         "\xFF\xFE?\x04@\x04\r\n",
-         {"\xFF\xFE?\x04@\x04"}},
+        // 16-bit text is decoded; a U+0000 in it ends it like a NUL byte.
+        {"utf16.txt", std::string("\xFF\xFEh\0i\0\r\0\n\0\0\0j\0", 14), "hi\r\n", {"hi"}},
+        {"utf16-cyrillic.txt", "\xFF\xFE\x3F\x04\x40\x04", "\xEF\xF0\r\n", {"\xEF\xF0"}},
         {"empty.txt", "", "", {}},
         {"empty.html", "", "", {}},
     };

@@ -66,6 +66,7 @@ const Placed kControls[] = {
     {"MemoPageText", "TabSheet2", 8, 200, 313, 145, nullptr},
     {"ButtonPagePreview", "TabSheet2", 216, 376, 75, 25, "Просмотр"},
     {"CheckBoxImportText", "TabSheet2", 104, 352, 121, 17, "Вставить из текста"},
+    {"CheckBoxPageUtf8", "TabSheet2", 8, 352, 89, 17, "UTF-8"},
     {"EditDescription", "TabSheet2", 8, 152, 313, 21, "Это моя крутая страничка"},
 };
 

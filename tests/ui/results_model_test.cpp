@@ -73,10 +73,10 @@ TEST(ResultsModel, KeepsItsContractWhileRowsComeGoAndSort) {
     EXPECT_TRUE(selection.isRowSelected(3, {}));
     EXPECT_FALSE(selection.isRowSelected(1, {}));
 
-    // Only the word can be edited; a character without a windows-1251 byte becomes '?'.
+    // Only the word can be edited; a character without a windows-1251 byte becomes a reference.
     EXPECT_TRUE(model.setData(model.index(0, 0), QStringLiteral("ж\u4E2D")));
     EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("7")));
-    EXPECT_EQ(Rows(model)[0], "ж? 1");
+    EXPECT_EQ(Rows(model)[0], "ж&#20013; 1");
 
     model.Clear();
     EXPECT_EQ(model.rowCount(), 0);

@@ -61,10 +61,10 @@ TEST(TextBox, LinesBreakAtEveryKindOfLineBreakAndNeverAtALength) {
     EXPECT_EQ(ExactText(box), "one\r\ntwo");
 }
 
-TEST(TextBox, CharactersWithoutAWindows1251ByteBecomeQuestionMarks) {
+TEST(TextBox, CharactersWithoutAWindows1251ByteBecomeReferences) {
     QPlainTextEdit box;
-    box.setPlainText(QStringLiteral("a\u4E2Db\U0001F600c\u00A0"));
-    EXPECT_EQ(ExactText(box), "a?b?c\xA0");
+    box.setPlainText(QStringLiteral("a\u4E2Db\U0001F600c\u00A0\u200B"));
+    EXPECT_EQ(ExactText(box), "a&#20013;b&#128512;c\xA0&#8203;");
 }
 
 using TextRoundTripTest = FormTest;

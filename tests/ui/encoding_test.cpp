@@ -1,0 +1,141 @@
+// Files in any encoding through the window: the open dialogs, the status bar's encoding
+// panel, the text box's "Кодировка" menu and the page in UTF-8.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "form_fixture.h"
+#include "tests/encoding_fixtures.h"
+#include "text/codepage.h"
+
+namespace quillmark::ui::testing {
+namespace {
+
+using quillmark::testing::EncodingFixturePath;
+using quillmark::testing::EncodingFixtures;
+
+Text Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+class EncodingTest : public FormTest {
+protected:
+    void OpenText(const QString& fileName) {
+        dialogs.openAnswers = {fileName};
+        Click("ButtonOpenText");
+    }
+    QString EncodingPanel() {
+        QCoreApplication::processEvents();
+        return Find<QLabel>("StatusEncoding")->text();
+    }
+    // Opens the text box's context menu and returns its "Кодировка" submenu.
+    QMenu* EncodingMenu() {
+        auto* box = Find<QPlainTextEdit>("MemoText");
+        emit box->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr);
+        return menu == nullptr ? nullptr : menu->findChild<QMenu*>("MenuEncoding");
+    }
+    static QAction* ActionNamed(QMenu& menu, const QString& text) {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) return action;
+        }
+        return nullptr;
+    }
+    void CloseMenu() {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(EncodingTest, EveryFixtureOpensAsTheSameTextAndNamesItsEncoding) {
+    EXPECT_EQ(EncodingPanel(), QString());
+    for (const auto& fixture : EncodingFixtures()) {
+        SCOPED_TRACE(fixture.file);
+        SetKeywords({"old"});
+        OpenText(QString::fromStdString(EncodingFixturePath(fixture)));
+        EXPECT_EQ(TextOf("MemoText"), Cp(fixture.text));
+        EXPECT_TRUE(KeywordEntries().empty());
+        const QString panel = EncodingPanel();
+        EXPECT_TRUE(panel.startsWith(QString::fromStdString(fixture.encoding)))
+            << panel.toStdString();
+    }
+    // The one with characters windows-1251 lacks says how many became references.
+    EXPECT_EQ(EncodingPanel(), QStringLiteral("UTF-8"));
+    OpenText(QString::fromStdString(EncodingFixturePath(EncodingFixtures()[16])));
+    EXPECT_EQ(EncodingPanel(), QStringLiteral("UTF-8 · символов записано как &#код;: 2"));
+    EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Найдено слов: 0")));
+}
+
+TEST_F(EncodingTest, KeywordFilesAreDecodedToo) {
+    const QString file = WriteFile(QStringLiteral("keys.txt"), "лес\nрека 😀\n");
+    dialogs.openAnswers = {file};
+    Click("ButtonOpenKeywords");
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{Cp("лес"), Cp("река &#128512;")}));
+    EXPECT_EQ(EncodingPanel(), QStringLiteral("UTF-8 · символов записано как &#код;: 1"));
+}
+
+TEST_F(EncodingTest, TheContextMenuReadsTheLastFileAgainInTheChosenEncoding) {
+    // Nothing opened yet: nothing to read again.
+    QMenu* before = EncodingMenu();
+    ASSERT_NE(before, nullptr);
+    EXPECT_FALSE(before->isEnabled());
+    CloseMenu();
+
+    const auto& koi8 = EncodingFixtures()[1];
+    OpenText(QString::fromStdString(EncodingFixturePath(koi8)));
+    EXPECT_EQ(TextOf("MemoText"), Cp(koi8.text));
+    QMenu* menu = EncodingMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(menu->actions().size(), 10);
+    EXPECT_TRUE(ActionNamed(*menu, QStringLiteral("KOI8-R"))->isChecked());
+    ActionNamed(*menu, QStringLiteral("windows-1251"))->trigger();
+    CloseMenu();
+    EXPECT_EQ(TextOf("MemoText"), Text(quillmark::testing::ReadEncodingFixture(koi8)));
+    EXPECT_EQ(EncodingPanel(), QStringLiteral("windows-1251"));
+
+    QMenu* again = EncodingMenu();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(ActionNamed(*again, QStringLiteral("windows-1251"))->isChecked());
+    ActionNamed(*again, QStringLiteral("KOI8-R"))->trigger();
+    CloseMenu();
+    EXPECT_EQ(TextOf("MemoText"), Cp(koi8.text));
+}
+
+TEST_F(EncodingTest, TheUtf8BoxMakesAndSavesTheWholePageInUtf8) {
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    Find<QLineEdit>("EditPageTitle")->setText(QStringLiteral("Лес 😀"));
+    Click("ButtonCreatePage");
+    const Text windows1251 = TextOf("MemoHTMLCode");
+    EXPECT_NE(windows1251.find("charset=windows-1251"), Text::npos);
+
+    Click("CheckBoxPageUtf8");
+    ASSERT_TRUE(Find<QCheckBox>("CheckBoxPageUtf8")->isChecked());
+    Text utf8Code = windows1251;
+    utf8Code.replace(utf8Code.find("charset=windows-1251"), 20, "charset=utf-8");
+    EXPECT_EQ(TextOf("MemoHTMLCode"), utf8Code);
+    Click("ButtonCreatePage");
+    EXPECT_EQ(TextOf("MemoHTMLCode"), utf8Code);
+
+    const QString saved = folder.filePath(QStringLiteral("page.htm"));
+    dialogs.saveAnswers = {saved};
+    Click("ButtonSavePage");
+    const std::string bytes = ReadFile(saved);
+    EXPECT_EQ(bytes, Cp1251ToUtf8(utf8Code));
+    EXPECT_NE(bytes.find("<TITLE>Лес &#128512;</TITLE>"), std::string::npos);
+
+    // Back to windows-1251: the page as it always was.
+    Click("CheckBoxPageUtf8");
+    EXPECT_EQ(TextOf("MemoHTMLCode"), windows1251);
+    dialogs.saveAnswers = {saved};
+    Click("ButtonSavePage");
+    EXPECT_EQ(ReadFile(saved), windows1251);
+}
+
+}  // namespace
+}  // namespace quillmark::ui::testing
