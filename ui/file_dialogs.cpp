@@ -29,6 +29,14 @@ const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
     UserDocumentsFolder,
 };
 
+const SystemFileDialogs::Settings SystemFileDialogs::kTableSaveDialog = {
+    QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы (*.*)|*.*"),
+    QStringLiteral("projects"),
+    QStringLiteral("csv"),
+    true,
+    UserDocumentsFolder,
+};
+
 std::vector<FileTypeChoice> ParseFileTypes(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     std::vector<FileTypeChoice> choices;
@@ -139,6 +147,10 @@ std::optional<QString> SystemFileDialogs::ChooseFileToOpen(QWidget* owner) {
 
 std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
     return RunFileDialog(owner, kSaveDialog1, SaveDialog1);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
+    return RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
 }
 
 bool FileDialogs::ConfirmReplace(QWidget* owner, const QString& fileName) {

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace quillmark::ui {
 
-// The two file dialogs of the window, behind one interface so that tests can answer them.
+// The file dialogs of the window, behind one interface so that tests can answer them.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -20,6 +20,10 @@ public:
 
     // SaveDialog1: the full name of the file to write, or nothing when the user cancels.
     virtual std::optional<QString> ChooseFileToSave(QWidget* owner) = 0;
+
+    // The dialog that saves the analysis table as CSV: the full name of the file to write, or
+    // nothing when the user cancels.
+    virtual std::optional<QString> ChooseTableFileToSave(QWidget* owner) = 0;
 
     // Asked before the page replaces a file that exists and is not the one it was saved to
     // last: true to replace it. The question is the window's, not the dialog's, since only
@@ -56,13 +60,16 @@ public:
 
     static const Settings kOpenDialog1;
     static const Settings kSaveDialog1;
+    static const Settings kTableSaveDialog;
 
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
+    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
 
 private:
     Memory OpenDialog1;
     Memory SaveDialog1;
+    Memory TableSaveDialog;
 };
 
 // The sample texts installed with the program: share/quillmark/examples beside the bin

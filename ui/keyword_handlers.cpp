@@ -67,13 +67,11 @@ void TForm1::RemoveKeywordPositions(std::span<const std::size_t> positions) {
 
 void TForm1::ButtonAddClick() {
     RunHandler(this, [this] {
-        QModelIndexList selected =
-            ui_->ListViewAllWords->selectionModel()->selectedRows(ResultsModel::kWordColumn);
-        std::sort(selected.begin(), selected.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        const std::vector<int> selected =
+            SelectedRowsInOrder(*ui_->ListViewAllWords->selectionModel());
         std::vector<Text> words;
-        words.reserve(static_cast<std::size_t>(selected.size()));
-        for (const QModelIndex& index : selected) words.push_back(results_->Row(index.row()).word);
+        words.reserve(selected.size());
+        for (const int row : selected) words.push_back(results_->Row(row).word);
         AppendKeywords(words);
     });
 }

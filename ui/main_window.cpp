@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "text/integer.h"
+#include "ui/analysis_page.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/left_double_clicks.h"
@@ -79,6 +80,9 @@ private:
 TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), data_(data), dialogs_(dialogs) {
     ui_->setupUi(this);
+    ui_->PageControl1->addTab(
+        new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1),
+        QStringLiteral("3. Анализ текста"));
     SetUpWindow();
     SetUpResultsList();
     ConnectHandlers();

@@ -1,46 +1,22 @@
 // The handlers of the second page, which builds, saves and previews the page.
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include "keywords/keyword_list.h"
 #include "page/page_builder.h"
 #include "page/page_encoding.h"
-#include "text/error.h"
 #include "text/line_list.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
 #include "ui/questions.h"
+#include "ui/save_file.h"
 #include "ui/text_box.h"
 #include "ui_main_window.h"
 
 namespace quillmark::ui {
-namespace {
-
-// Replaces the file atomically: a write that fails leaves the file that was there.
-// An existing file in a folder the user may not write is written in place, as no
-// temporary file can be made beside it.
-void WriteWholeFile(const QString& fileName, const std::string& bytes) {
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw Error("Cannot create file " + fileName.toStdString());
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    // Flushed before the commit: a page small enough to stay in the buffer is
-    // written only then, and commit() does not notice when that write fails (a
-    // full disk) but puts the short file in place of the old one.
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        file.cancelWriting();
-        throw Error("Stream write error");
-    }
-    if (!file.commit()) throw Error("Stream write error");
-}
-
-}  // namespace
 
 void TForm1::TabSheet2Enter() {
     RunHandler(this, [this] { SetExactText(*ui_->MemoKeywords, JoinKeywords(KeywordEntries())); });

@@ -12,14 +12,6 @@ int CompareResultRows(const ResultRow& a, const ResultRow& b) {
     return -CaseSensitiveCollator().Compare(a.word, b.word);
 }
 
-int ResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int ResultsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const ResultRow& row = Row(index.row());
@@ -90,23 +82,7 @@ void ResultsModel::SortRows() {
         return keys[static_cast<std::size_t>(a)] > keys[static_cast<std::size_t>(b)];
     });
 
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(rows_.size());
-    std::vector<ResultRow> sorted;
-    sorted.reserve(rows_.size());
-    for (std::size_t position = 0; position < order.size(); ++position) {
-        newRowOf[static_cast<std::size_t>(order[position])] = static_cast<int>(position);
-        sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[position])]));
-    }
-    rows_ = std::move(sorted);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before) {
-        after.append(this->index(newRowOf[static_cast<std::size_t>(index.row())], index.column()));
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    ReorderRows(order, [this](const std::vector<int>& moved) { Rearrange(rows_, moved); });
 }
 
 }  // namespace quillmark::ui

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <span>
 #include <vector>
 
 #include "analysis/word_analysis.h"
+#include "ui/table_model.h"
 
 namespace quillmark::ui {
 
@@ -14,16 +14,14 @@ int CompareResultRows(const ResultRow& a, const ResultRow& b);
 
 // The rows of the results list: the word in the first column, editable in place, and its
 // count in the second. Rows keep the order in which they were appended until SortRows.
-class ResultsModel : public QAbstractTableModel {
+class ResultsModel : public TableModel {
     Q_OBJECT
 
 public:
     enum Column { kWordColumn = 0, kCountColumn = 1, kColumnCount = 2 };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ResultsModel(QObject* parent = nullptr) : TableModel(kColumnCount, parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -39,6 +37,8 @@ public:
     void SortRows();
 
 private:
+    int RowTotal() const override { return static_cast<int>(rows_.size()); }
+
     std::vector<ResultRow> rows_;
 };
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@
 #include <string>
 
 #include "bench/corpus/corpus.h"
+#include "ui/analysis_page.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
@@ -45,6 +49,9 @@ class PresetFileDialogs : public quillmark::ui::FileDialogs {
 public:
     std::optional<QString> ChooseFileToOpen(QWidget* /*owner*/) override { return openName; }
     std::optional<QString> ChooseFileToSave(QWidget* /*owner*/) override { return std::nullopt; }
+    std::optional<QString> ChooseTableFileToSave(QWidget* /*owner*/) override {
+        return std::nullopt;
+    }
     QString openName;
 };
 
@@ -77,6 +84,24 @@ public:
     }
 
     void OpenWith(const QString& fileName) { dialogs_.openName = fileName; }
+
+    // Shows a page of the window, as a click on its tab does.
+    void ShowPage(int index) {
+        Find<QTabWidget>("PageControl1").setCurrentIndex(index);
+        Show();
+    }
+
+    // Waits, without polling, until the third page shows the outcome of its latest request.
+    void WaitForAnalysis() {
+        auto& page = Find<quillmark::ui::AnalysisPage>("TabSheet3");
+        QEventLoop loop;
+        QObject::connect(&page, &quillmark::ui::AnalysisPage::AnalysisShown, &loop,
+                         &QEventLoop::quit);
+        while (page.IsBusy()) loop.exec();
+        Show();
+    }
+
+    int CoreRows() { return Find<QTreeView>("TreeViewCore").model()->rowCount(); }
     int ResultRows() { return Find<QTreeView>("ListViewAllWords").model()->rowCount(); }
 
 private:
@@ -177,9 +202,8 @@ void Find100kRows(benchmark::State& state) {
 BENCHMARK(Find100kRows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Paging through the results list from top to bottom and back.
-void ScrollResults100k(benchmark::State& state) {
-    Window& window = TheWindow();
-    auto& view = window.Find<QTreeView>("ListViewAllWords");
+// Shows the last rows of a list, the middle ones and the first ones again.
+void ScrollEndToEnd(benchmark::State& state, QTreeView& view) {
     QScrollBar& bar = *view.verticalScrollBar();
     for (auto _ : state) {
         bar.setValue(bar.maximum());
@@ -189,19 +213,29 @@ void ScrollResults100k(benchmark::State& state) {
         bar.setValue(0);
         view.viewport()->repaint();
     }
-    state.counters["rows"] = window.ResultRows();
+    state.counters["rows"] = view.model()->rowCount();
+}
+
+void ScrollResults100k(benchmark::State& state) {
+    ScrollEndToEnd(state, TheWindow().Find<QTreeView>("ListViewAllWords"));
 }
 BENCHMARK(ScrollResults100k)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A click on the column header sorts all rows by word.
-void SortResults100k(benchmark::State& state) {
-    Window& window = TheWindow();
-    QHeaderView& header = *window.Find<QTreeView>("ListViewAllWords").header();
+// Clicks on the header of a list's first column, the words.
+void ClickWordHeader(benchmark::State& state, Window& window, QTreeView& view) {
+    QHeaderView& header = *view.header();
     const QPoint onWordColumn(header.sectionPosition(0) + 10, header.height() / 2);
     for (auto _ : state) {
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, onWordColumn);
         window.Show();
     }
+    state.counters["rows"] = view.model()->rowCount();
+}
+
+void SortResults100k(benchmark::State& state) {
+    Window& window = TheWindow();
+    ClickWordHeader(state, window, window.Find<QTreeView>("ListViewAllWords"));
 }
 BENCHMARK(SortResults100k)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -302,13 +336,111 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The third page's work on the 5 MB text. The keyword list holds twenty of
+// the text's frequent words, as a person would gather them.
+void SetKeywordsFromResults(Window& window, int count) {
+    auto& keywords = window.Find<QListWidget>("ListBoxKeywords");
+    const QAbstractItemModel& results = *window.Find<QTreeView>("ListViewAllWords").model();
+    keywords.clear();
+    for (int row = 0; row < count && row < results.rowCount(); ++row) {
+        keywords.addItem(results.index(row, 0).data().toString());
+    }
+}
+
+// The dictionaries loaded once, before any figure is taken.
+void ThirdPageFirstShow(benchmark::State& state) {
+    Window& window = TheWindow();
+    window.ShowPage(0);
+    window.OpenWith(CorpusFile("book.txt", CorpusKind::Text, kLargeText));
+    window.Click("ButtonOpenText");
+    SetThresholds(window, "3", "3");
+    window.Click("ButtonFindWords");
+    SetKeywordsFromResults(window, 20);
+    for (auto _ : state) {
+        window.ShowPage(2);
+        window.WaitForAnalysis();
+    }
+    state.counters["rows"] = window.CoreRows();
+}
+BENCHMARK(ThirdPageFirstShow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text changed on the first page; the third page shown: the text read,
+// analysed, the core grouped, metrics and density shown.
+void ThirdPageFill5MB(benchmark::State& state) {
+    Window& window = TheWindow();
+    auto& box = window.Find<QPlainTextEdit>("MemoText");
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.ShowPage(0);
+        box.moveCursor(QTextCursor::End);
+        box.insertPlainText(QStringLiteral(" \u044F"));
+        window.Show();
+        const double cpuBefore = ProcessCpuSeconds();
+        state.ResumeTiming();
+        window.ShowPage(2);
+        window.WaitForAnalysis();
+        cpuSeconds += ProcessCpuSeconds() - cpuBefore;
+    }
+    // The CPU time of all threads, which a busy machine changes less than the wall time.
+    state.counters["cpu_ms_all_threads"] =
+        1000 * cpuSeconds / static_cast<double>(state.iterations());
+    state.counters["rows"] = window.CoreRows();
+    state.counters["density_rows"] = window.Find<QTreeView>("TreeViewDensity").model()->rowCount();
+}
+BENCHMARK(ThirdPageFill5MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An option that only asks the kept analysis again: the forms grouped or not.
+void ThirdPageToggleGrouping5MB(benchmark::State& state) {
+    Window& window = TheWindow();
+    auto& grouping = window.Find<QCheckBox>("CheckBoxGroupForms");
+    for (auto _ : state) {
+        grouping.click();
+        window.WaitForAnalysis();
+    }
+    if (!grouping.isChecked()) grouping.click();
+    window.WaitForAnalysis();
+}
+BENCHMARK(ThirdPageToggleGrouping5MB)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every word form its own row, function words and short words included:
+// over 100,000 rows, scrolled from top to bottom and back, then sorted by word.
+void ThirdPageAllForms(benchmark::State& state) {
+    Window& window = TheWindow();
+    for (auto _ : state) {
+        window.Find<QCheckBox>("CheckBoxGroupForms").setChecked(false);
+        window.Find<QCheckBox>("CheckBoxNoFunctionWords").setChecked(false);
+        window.Find<QSpinBox>("SpinBoxMinLength").setValue(1);
+        window.Find<QSpinBox>("SpinBoxMinRepeats").setValue(1);
+        window.WaitForAnalysis();
+    }
+    state.counters["rows"] = window.CoreRows();
+}
+BENCHMARK(ThirdPageAllForms)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ScrollCore100k(benchmark::State& state) {
+    ScrollEndToEnd(state, TheWindow().Find<QTreeView>("TreeViewCore"));
+}
+BENCHMARK(ScrollCore100k)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void SortCore100kByWord(benchmark::State& state) {
+    Window& window = TheWindow();
+    ClickWordHeader(state, window, window.Find<QTreeView>("TreeViewCore"));
+}
+BENCHMARK(SortCore100kByWord)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Ten seconds of the window doing nothing, with its large text, 100,000 rows
 // and keywords: the CPU it costs, as a share of one core. With the keyboard
 // focus in the text box its caret blinks, which costs a little; with the focus
 // on a button nothing should run at all.
 void IdleCpu(benchmark::State& state, const char* focusedControl) {
     Window& window = TheWindow();
-    window.Find<QWidget>(focusedControl).setFocus();
+    auto& pages = window.Find<QTabWidget>("PageControl1");
+    QWidget& control = window.Find<QWidget>(focusedControl);
+    for (int page = 0; page < pages.count(); ++page) {
+        if (pages.widget(page)->isAncestorOf(&control)) pages.setCurrentIndex(page);
+    }
+    control.setFocus();
     window.Show();
     constexpr int kIdleMilliseconds = 10000;
     double statShare = 0;
@@ -333,6 +465,10 @@ BENCHMARK_CAPTURE(IdleCpu, FocusOnButton, "ButtonFindWords")
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(IdleCpu, CaretInLargeText, "MemoText")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(IdleCpu, ThirdPageShown, "TreeViewCore")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

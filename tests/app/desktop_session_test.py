@@ -3,8 +3,8 @@
 
 Runs inside an X server with a window manager and an accessibility bus (desktop_session_test.sh
 sets them up). Checks what only a real desktop shows: the home page link and the check box
-through AT-SPI, typed keywords surviving a switch to another window and back, and closing on a
-page that is not saved.
+through AT-SPI, typed keywords surviving a switch to another window and back, the third page's
+semantic core and its button, and closing on a page that is not saved.
 
 Usage: desktop_session_test.py BINARY WORKDIR OPENED_LOG
 """
@@ -102,6 +102,19 @@ def find(root, role, name=None):
         if node is None:
             continue
         if node.getRoleName() == role and (name is None or node.name == name):
+            return node
+        queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+    return None
+
+
+def find_named(root, name):
+    """The first node under root with that name, whatever its role."""
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        if node is None:
+            continue
+        if node.name == name:
             return node
         queue.extend(node.getChildAtIndex(i) for i in range(node.childCount))
     return None
@@ -229,6 +242,22 @@ def main():
                  lambda: focused(find(app, "push button", "Сохранить")))
         time.sleep(0.3)
         check(text_of(keywords) == "alpha, typed, more", "typed keywords stay after a dialog")
+
+        # The third page as a screen reader finds it: the text's semantic core in a table under
+        # its own name, whose chosen row joins the keyword list.
+        node(app, "text", "Текст").queryEditableText().setTextContents(
+            "Сад, сад и сад. Мой сад растёт.")
+        act(node(app, "page tab", "3. Анализ текста"), "Press")
+        core = wait_for("the semantic core", lambda: find_named(app, "Семантическое ядро"))
+        cell = wait_for("the row of сад", lambda: find_named(core, "сад"), timeout=60)
+        click(cell)
+        # The click comes through the X server, the press through the accessibility bus: the
+        # row must be chosen before the press is sent.
+        wait_for("the row chosen", lambda: cell.getState().contains(pyatspi.STATE_SELECTED))
+        act(node(app, "push button", "Добавить в ключевые слова"), "Press")
+        wait_for("the chosen word counted in the status line",
+                 lambda: find(app, "label", "Найдено слов: 0   Ключевые слова: 2"))
+        check(True, "a row of the third page's core joins the keyword list")
 
         # Closing on the unsaved page asks; Cancel keeps the window, Save saves and closes.
         def close_and_answer(answer):

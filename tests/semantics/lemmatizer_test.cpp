@@ -65,6 +65,8 @@ TEST(LemmatizerTest, FormsOfAFamilyOfferItsLemma) {
         {u"брать", {u"брать", u"беру", u"брала"}},
         {u"наука", {u"наука", u"науки", u"науке", u"науку"}},
         {u"елка", {u"елка", u"елки"}},
+        {u"мед", {u"мед", u"медом", u"меда"}},
+        {u"зеленый", {u"зеленый", u"зеленые", u"зеленых"}},
     };
     for (const Family& family : families)
         for (const std::u16string& form : family.forms)

@@ -205,6 +205,26 @@ TEST_F(FileDialogTest, SaveDialogStartsInProjectsAddsTheSuffixAndReplacesWithout
     EXPECT_EQ(state.fileType, QStringLiteral("All Files (*.*)"));
 }
 
+TEST_F(FileDialogTest, TableDialogSavesCsvInProjectsAndRemembersOnlyItsOwnChoices) {
+    QDir(root.path()).mkpath(QStringLiteral("projects"));
+    const QString table = InRoot(QStringLiteral("projects/ядро.csv"));
+    const auto save = [this] { return dialogs.ChooseTableFileToSave(nullptr); };
+
+    EXPECT_EQ(Run(save, Choose(QStringLiteral("ядро"))), table);
+    EXPECT_EQ(state.folder, InRoot(QStringLiteral("projects")));
+    EXPECT_EQ(state.fileTypes, (QStringList{QStringLiteral("Таблицы CSV (*.csv)"),
+                                            QStringLiteral("Все файлы (*.*)")}));
+    EXPECT_EQ(state.defaultSuffix, QStringLiteral("csv"));
+    EXPECT_TRUE(state.forSaving);
+    EXPECT_FALSE(state.asksBeforeReplacing);  // the window asks, as for the page
+
+    EXPECT_EQ(Run(save, Cancel), std::nullopt);
+    EXPECT_EQ(state.typedName, QStringLiteral("ядро.csv"));
+    // The page's save dialog keeps its own memory.
+    EXPECT_EQ(Run([this] { return dialogs.ChooseFileToSave(nullptr); }, Cancel), std::nullopt);
+    EXPECT_TRUE(state.typedName.isEmpty());
+}
+
 TEST(ReplaceQuestion, NamesTheFileAndReplacesOnlyWhenTheUserAgrees) {
     SystemFileDialogs dialogs;
     for (const bool agree : {false, true}) {

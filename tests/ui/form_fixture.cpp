@@ -39,6 +39,11 @@ std::optional<QString> ScriptedFileDialogs::ChooseFileToSave(QWidget* /*owner*/)
     return TakeAnswer(saveAnswers);
 }
 
+std::optional<QString> ScriptedFileDialogs::ChooseTableFileToSave(QWidget* /*owner*/) {
+    ++tableSaveCalls;
+    return TakeAnswer(tableSaveAnswers);
+}
+
 bool ScriptedFileDialogs::ConfirmReplace(QWidget* /*owner*/, const QString& fileName) {
     replaceQuestions.append(fileName);
     if (replaceAnswers.empty()) return true;

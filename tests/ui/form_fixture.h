@@ -33,15 +33,18 @@ class ScriptedFileDialogs : public FileDialogs {
 public:
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
+    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
 
     // Answers the question before a file is replaced from replaceAnswers; yes when it is empty.
     bool ConfirmReplace(QWidget* owner, const QString& fileName) override;
 
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<QString> tableSaveAnswers;
     std::deque<bool> replaceAnswers;
     int openCalls = 0;
     int saveCalls = 0;
+    int tableSaveCalls = 0;
     QStringList replaceQuestions;  // the file names asked about
 };
 

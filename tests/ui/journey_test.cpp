@@ -1,4 +1,5 @@
 // One whole use of the window, the way a person goes through it.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 
 #include "form_fixture.h"
 #include "text/codepage.h"
+#include "ui/analysis_page.h"
 
 namespace quillmark::ui::testing {
 namespace {
@@ -87,6 +89,51 @@ TEST_F(JourneyTest, FromATextFileToAPreviewedPage) {
     EXPECT_EQ(urls.urls, std::vector<QUrl>{QUrl::fromLocalFile(saved)});
     EXPECT_EQ(dialogs.openCalls, 1);
     EXPECT_EQ(dialogs.saveCalls, 1);
+}
+
+TEST_F(JourneyTest, FromATextThroughItsSemanticCoreToThePage) {
+    // A text typed on the first page, its frequent words found as before.
+    EnterText("MemoText",
+              Cp("Наука движется вперёд. Науки о природе и науке о жизни нужны всем.\r\n"
+                 "Без науки нет прогресса, и наука это знает. Науку любят, и в науке "
+                 "работают."));
+    Find<QLineEdit>("EditWordRepeat")->setText(QStringLiteral("1"));
+    Click("ButtonFindWords");
+    EXPECT_EQ(ResultRows().front(), "науке 2");
+
+    // The third page, with the installed dictionaries: the forms of наука are one row and
+    // the function words stay out of it.
+    QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    auto& page = *Find<AnalysisPage>("TabSheet3");
+    ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.IsBusy(); }, 60000));
+    QTreeView& core = *Find<QTreeView>("TreeViewCore");
+    const QAbstractItemModel& rows = *core.model();
+    ASSERT_GE(rows.rowCount(), 1);
+    EXPECT_EQ(rows.index(0, 0).data().toString(), QStringLiteral("наука"));
+    EXPECT_EQ(rows.index(0, 1).data().toString(), QStringLiteral("7"));
+    EXPECT_EQ(rows.index(0, 3).data().toString(), QStringLiteral("4"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString word = rows.index(row, 0).data().toString();
+        EXPECT_TRUE(word != QStringLiteral("и") && word != QStringLiteral("это")) << row;
+    }
+
+    // наука goes into the keyword list, which the second page turns into the page's keywords.
+    core.setFocus();
+    QTest::mouseClick(core.viewport(), Qt::LeftButton, {},
+                      core.visualRect(rows.index(0, 0)).center());
+    Click("ButtonAddToKeywords");
+    EXPECT_EQ(KeywordEntries(), std::vector<Text>{Cp("наука")});
+    ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.IsBusy(); }, 60000));
+    const QAbstractItemModel& density = *Find<QTreeView>("TreeViewDensity")->model();
+    ASSERT_EQ(density.rowCount(), 1);
+    EXPECT_EQ(density.index(0, 1).data().toString(), QStringLiteral("7"));
+    EXPECT_FALSE(Find<QLabel>("LabelDensityWarning")->text().isEmpty());  // 7 of 26 words
+
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(1).center());
+    EXPECT_EQ(TextOf("MemoKeywords"), Cp("наука"));
+    Click("ButtonCreatePage");
+    EXPECT_NE(TextOf("MemoHTMLCode").find(Cp("content=\"наука\"")), Text::npos);
 }
 
 }  // namespace

@@ -1,0 +1,529 @@
+// The third page through the real window: it analyses the first page's text box with a small
+// lexicon whose groups the test knows, so every row and figure can be worked out by hand.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "form_fixture.h"
+#include "semantics/fake_lemmatizer.h"
+#include "text/codepage.h"
+#include "text/error.h"
+#include "ui/analysis_page.h"
+
+namespace quillmark::ui::testing {
+namespace {
+
+using semantics::Lexicon;
+
+Text Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
+
+std::shared_ptr<const Lexicon> GardenLexicon() {
+    return std::make_shared<Lexicon>(
+        std::make_unique<semantics::testing::FakeLemmatizer>(
+            std::map<std::string, std::vector<std::string>>{{"морковь", {"морковь"}},
+                                                            {"моркови", {"морковь"}},
+                                                            {"растет", {"расти"}},
+                                                            {"растут", {"расти"}},
+                                                            {"дом", {"дом"}},
+                                                            {"дома", {"дом"}},
+                                                            {"сад", {"сад"}},
+                                                            {"саду", {"сад"}},
+                                                            {"свекла", {"свекла"}}}),
+        semantics::testing::Words({"в", "и", "у"}));
+}
+
+// 17 words; морковь 5 (морковь 4, моркови 1), расти 4 (растет 3, растут 1), свекла 2, дом 1,
+// сад 1; the function words и 2, у 1, в 1.
+const char* const kGardenText =
+    "Морковь, морковь растёт у дома.\r\nМоркови растут, и свёкла растёт.\r\n"
+    "Свекла и морковь в саду. Морковь растёт!";
+
+class AnalysisPageTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        page = Find<AnalysisPage>("TabSheet3");
+        ASSERT_NE(page, nullptr);
+        page->SetLexiconLoader(GardenLexicon);
+    }
+
+    void ShowPage(int index) {
+        QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(index).center());
+        WaitForPage();
+    }
+
+    void WaitForPage() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page->IsBusy(); }, 20000));
+    }
+
+    // The rows of the table as "text count per-cent forms".
+    std::vector<std::string> CoreRows() const {
+        const QAbstractItemModel& model = *Find<QTreeView>("TreeViewCore")->model();
+        std::vector<std::string> rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            std::string line;
+            for (int column = 0; column < model.columnCount(); ++column) {
+                if (column != 0) line += ' ';
+                line += model.index(row, column).data().toString().toStdString();
+            }
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    std::map<std::string, std::string> Metrics() const {
+        const QTreeWidget& metrics = *Find<QTreeWidget>("TreeMetrics");
+        std::map<std::string, std::string> values;
+        for (int row = 0; row < metrics.topLevelItemCount(); ++row) {
+            const QTreeWidgetItem& item = *metrics.topLevelItem(row);
+            values[item.text(0).toStdString()] = item.text(1).toStdString();
+        }
+        return values;
+    }
+
+    std::vector<std::string> DensityRows() const {
+        const QAbstractItemModel& model = *Find<QTreeView>("TreeViewDensity")->model();
+        std::vector<std::string> rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            rows.push_back(model.index(row, 0).data().toString().toStdString() + " " +
+                           model.index(row, 1).data().toString().toStdString() + " " +
+                           model.index(row, 2).data().toString().toStdString());
+        }
+        return rows;
+    }
+
+    void SelectCoreRows(const std::vector<int>& rows) {
+        QTreeView& view = *Find<QTreeView>("TreeViewCore");
+        view.clearSelection();
+        for (const int row : rows) {
+            view.selectionModel()->select(view.model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    AnalysisPage* page = nullptr;
+};
+
+TEST_F(AnalysisPageTest, FillsFromTheTextBoxWhenShownAndAgainAfterTheTextChanges) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"морковь 5 29,41 2", "расти 4 23,53 2",
+                                                    "свекла 2 11,76 1"}));
+    const std::map<std::string, std::string> expected = {
+        {"Символов", "103"},
+        {"Символов без пробелов", "89"},
+        {"Слов", "17"},
+        {"Разных слов", "10"},
+        {"Разных лемм", "8"},
+        {"Служебных слов", "4"},
+        {"Водность", "23,53 %"},
+        {"Классическая тошнота", "2,24"},
+        {"Академическая тошнота", "64,71 %"},
+    };
+    EXPECT_EQ(Metrics(), expected);
+    // Each figure explains itself.
+    const QTreeWidget& tree = *Find<QTreeWidget>("TreeMetrics");
+    for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+        EXPECT_FALSE(tree.topLevelItem(row)->toolTip(0).isEmpty()) << row;
+    }
+    EXPECT_EQ(Find<QProgressBar>("ProgressBarAnalysis")->value(), 0);
+
+    // The forms of the chosen row.
+    QTreeView& core = *Find<QTreeView>("TreeViewCore");
+    core.setCurrentIndex(core.model()->index(1, 0));
+    EXPECT_EQ(Find<QLabel>("LabelForms")->text().toStdString(), "расти: растет 3, растут 1");
+
+    // Back on the first page the text changes; the third page follows when shown again.
+    ShowPage(0);
+    EnterText("MemoText", Cp("Сад, сад и сад."));
+    ShowPage(2);
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"сад 3 75,00 1"}));
+    EXPECT_EQ(Metrics()["Слов"], "4");
+    EXPECT_TRUE(Find<QLabel>("LabelForms")->text().isEmpty());
+
+    // An empty text gives an empty page.
+    ShowPage(0);
+    EnterText("MemoText", "");
+    ShowPage(2);
+    EXPECT_TRUE(CoreRows().empty());
+    EXPECT_EQ(Metrics()["Слов"], "0");
+}
+
+TEST_F(AnalysisPageTest, OptionsChangeTheRowsWithoutAnalysingAgain) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    int analyses = 0;
+    page->SetLexiconLoader([&analyses] {
+        ++analyses;
+        return GardenLexicon();
+    });
+
+    const auto set = [this](const std::function<void()>& change) {
+        change();
+        WaitForPage();
+        return CoreRows();
+    };
+    auto& groupForms = *Find<QCheckBox>("CheckBoxGroupForms");
+    auto& noFunctionWords = *Find<QCheckBox>("CheckBoxNoFunctionWords");
+    auto& minLength = *Find<QSpinBox>("SpinBoxMinLength");
+    auto& minRepeats = *Find<QSpinBox>("SpinBoxMinRepeats");
+    auto& rowKind = *Find<QComboBox>("ComboBoxRowKind");
+
+    EXPECT_EQ(
+        set([&] { Click("CheckBoxGroupForms"); }),
+        (std::vector<std::string>{"морковь 4 23,53 1", "растет 3 17,65 1", "свекла 2 11,76 1"}));
+    EXPECT_FALSE(groupForms.isChecked());
+    groupForms.setChecked(true);
+    // Function words join the rows, apart in colour, once the length allows them.
+    minLength.setValue(1);
+    const std::vector<std::string> withFunctionWords =
+        set([&] { Click("CheckBoxNoFunctionWords"); });
+    EXPECT_FALSE(noFunctionWords.isChecked());
+    EXPECT_EQ(withFunctionWords.size(), 4U);
+    EXPECT_NE(std::find(withFunctionWords.begin(), withFunctionWords.end(), "и 2 11,76 1"),
+              withFunctionWords.end());
+    noFunctionWords.setChecked(true);
+    EXPECT_EQ(set([&] { minRepeats.setValue(1); }),
+              (std::vector<std::string>{"морковь 5 29,41 2", "расти 4 23,53 2", "свекла 2 11,76 1",
+                                        "дом 1 5,88 1", "сад 1 5,88 1"}));
+    EXPECT_EQ(
+        set([&] { minLength.setValue(4); }),
+        (std::vector<std::string>{"морковь 5 29,41 2", "расти 4 23,53 2", "свекла 2 11,76 1"}));
+    minRepeats.setValue(2);
+
+    // Phrases of two words, grouped by their lemmas or by their exact wording.
+    EXPECT_EQ(set([&] { rowKind.setCurrentIndex(1); }),
+              (std::vector<std::string>{"морковь растет 3 35,29 2"}));
+    EXPECT_EQ(Find<QTreeView>("TreeViewCore")->model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Фраза"));
+    EXPECT_FALSE(noFunctionWords.isEnabled());
+    EXPECT_FALSE(minLength.isEnabled());
+    EXPECT_EQ(set([&] { groupForms.setChecked(false); }),
+              (std::vector<std::string>{"морковь растет 2 23,53 1"}));
+    EXPECT_TRUE(set([&] { rowKind.setCurrentIndex(2); }).empty());
+    EXPECT_EQ(set([&] { rowKind.setCurrentIndex(0); }).size(), 3U);
+    EXPECT_TRUE(noFunctionWords.isEnabled());
+    EXPECT_EQ(analyses, 0);
+}
+
+TEST_F(AnalysisPageTest, SortsByAnyColumnWithAnArrowAndKeepsTheSortForNewRows) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    QTreeView& core = *Find<QTreeView>("TreeViewCore");
+    QHeaderView& header = *core.header();
+    EXPECT_TRUE(header.isSortIndicatorShown());
+    EXPECT_EQ(header.sortIndicatorSection(), 1);
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+
+    const QPoint onText(header.sectionPosition(0) + 10, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, onText);
+    EXPECT_EQ(header.sortIndicatorSection(), 0);
+    const std::vector<std::string> firstOrder = CoreRows();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, onText);
+    std::vector<std::string> reversed = CoreRows();
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(firstOrder, reversed);
+    EXPECT_NE(firstOrder, CoreRows());
+
+    header.setSortIndicator(0, Qt::AscendingOrder);
+    Find<QSpinBox>("SpinBoxMinRepeats")->setValue(1);
+    WaitForPage();
+    EXPECT_EQ(CoreRows(),
+              (std::vector<std::string>{"дом 1 5,88 1", "морковь 5 29,41 2", "расти 4 23,53 2",
+                                        "сад 1 5,88 1", "свекла 2 11,76 1"}));
+}
+
+TEST_F(AnalysisPageTest, ChosenRowsJoinTheKeywordListAndItsDensity) {
+    EnterText("MemoText", Cp(kGardenText));
+    SetKeywords({Cp("свёкла растёт"), Cp("капуста")});
+    ShowPage(2);
+    EXPECT_EQ(DensityRows(), (std::vector<std::string>{"свёкла растёт 1 11,76", "капуста 0 0,00"}));
+    EXPECT_EQ(Find<QLabel>("LabelDensityWarning")->text().toStdString(),
+              "Плотность выше 3 %: 1 из 2");
+
+    SelectCoreRows({2, 0});
+    Click("ButtonAddToKeywords");
+    EXPECT_EQ(KeywordEntries(),
+              (std::vector<Text>{Cp("свёкла растёт"), Cp("капуста"), Cp("морковь"), Cp("свекла")}));
+    EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 4");
+    WaitForPage();
+    EXPECT_EQ(DensityRows(), (std::vector<std::string>{"свёкла растёт 1 11,76", "капуста 0 0,00",
+                                                       "морковь 5 29,41", "свекла 2 11,76"}));
+    EXPECT_EQ(Find<QLabel>("LabelDensityWarning")->text().toStdString(),
+              "Плотность выше 3 %: 3 из 4");
+    EXPECT_EQ(Find<QTreeView>("TreeViewDensity")
+                  ->model()
+                  ->index(2, 0)
+                  .data(Qt::ToolTipRole)
+                  .toString()
+                  .toStdString(),
+              "Плотность = 5 × 1 / 17 × 100 = 29,41 %\n"
+              "Выше 3 %: ключевое слово повторяется слишком часто");
+
+    // A word already in the list is not added again; a double click adds its row, and so
+    // does Enter.
+    Click("ButtonAddToKeywords");
+    DoubleClickRow(Find<QTreeView>("TreeViewCore"), 1);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{Cp("свёкла растёт"), Cp("капуста"),
+                                                   Cp("морковь"), Cp("свекла"), Cp("расти")}));
+    EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 5");
+    Find<QSpinBox>("SpinBoxMinRepeats")->setValue(1);
+    WaitForPage();
+    SelectCoreRows({3});
+    QTest::keyClick(Find<QTreeView>("TreeViewCore"), Qt::Key_Return);
+    EXPECT_EQ(KeywordEntries().back(), Cp("дом"));
+
+    // Keywords removed on the first page leave the density list when the page is shown again.
+    ShowPage(0);
+    SetKeywords({Cp("сад")});
+    ShowPage(2);
+    EXPECT_EQ(DensityRows(), (std::vector<std::string>{"сад 1 5,88"}));
+}
+
+TEST_F(AnalysisPageTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    QTreeView& core = *Find<QTreeView>("TreeViewCore");
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    core.setFocus();
+    QTest::keyClick(&core, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));  // nothing chosen
+
+    SelectCoreRows({2, 0});
+    QTest::keyClick(&core, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "морковь\t5\t29,41\t2\nсвекла\t2\t11,76\t1\n");
+}
+
+TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    const QString fileName = folder.filePath(QStringLiteral("ядро.csv"));
+    dialogs.tableSaveAnswers = {fileName};
+    Click("ButtonSaveCsv");
+    EXPECT_EQ(dialogs.tableSaveCalls, 1);
+    EXPECT_EQ(ReadFile(fileName),
+              "Слово,Всего,Процент,Форм,Формы\r\n"
+              "морковь,5,29.41,2,\"морковь 4, моркови 1\"\r\n"
+              "расти,4,23.53,2,\"растет 3, растут 1\"\r\n"
+              "свекла,2,11.76,1,свекла 2\r\n");
+
+    // Saved again over itself without a question; another file is replaced only when the user
+    // agrees, and "no" leads back to the dialog.
+    dialogs.tableSaveAnswers = {fileName};
+    Click("ButtonSaveCsv");
+    EXPECT_TRUE(dialogs.replaceQuestions.isEmpty());
+    const QString other = WriteFile(QStringLiteral("другое.csv"), "keep");
+    dialogs.tableSaveAnswers = {other, other};
+    dialogs.replaceAnswers = {false, true};
+    Click("ButtonSaveCsv");
+    EXPECT_EQ(dialogs.replaceQuestions, (QStringList{other, other}));
+    EXPECT_EQ(ReadFile(other), ReadFile(fileName));
+    EXPECT_EQ(dialogs.tableSaveCalls, 4);
+
+    // Cancelling writes nothing; a file that cannot be made is reported and changes nothing.
+    dialogs.tableSaveAnswers = {QString()};
+    Click("ButtonSaveCsv");
+    EXPECT_EQ(dialogs.tableSaveCalls, 5);
+    const QString missingFolder = folder.filePath(QStringLiteral("нет/ядро.csv"));
+    dialogs.tableSaveAnswers = {missingFolder};
+    const ShownMessage message = RunAndAnswerMessage([this] { Click("ButtonSaveCsv"); });
+    EXPECT_TRUE(message.shown);
+    EXPECT_EQ(message.text, QStringLiteral("Cannot create file ") + missingFolder + '.');
+    EXPECT_EQ(message.icon, QMessageBox::Critical);
+}
+
+// Holds every look-up until the test opens it, so that an analysis is caught while it runs.
+class GateLemmatizer : public semantics::Lemmatizer {
+public:
+    semantics::LemmaCandidates Lookup(std::u16string_view word) const override {
+        ++lookups;
+        while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {{}, std::u16string(word)};
+    }
+    mutable std::atomic<int> lookups{0};
+    std::atomic<bool> open{false};
+};
+
+TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
+    auto lemmatizer = std::make_unique<GateLemmatizer>();
+    GateLemmatizer& gate = *lemmatizer;
+    auto lexicon =
+        std::make_shared<const Lexicon>(std::move(lemmatizer), std::vector<std::u16string>{});
+    page->SetLexiconLoader([lexicon] { return lexicon; });
+    EnterText("MemoText", Cp("Старый текст, старый текст."));
+    QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.lookups > 0; }, 20000));
+
+    // The window answers while the analysis waits, and takes the new text at once.
+    EnterText("MemoText", Cp("Новый текст, новый текст, новый."));
+    EXPECT_TRUE(page->IsBusy());
+    gate.open = true;
+    WaitForPage();
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"новый 3 60,00 1", "текст 2 40,00 1"}));
+}
+
+TEST_F(AnalysisPageTest, DictionariesThatFailToLoadAreReportedAndTriedAgain) {
+    int loads = 0;
+    page->SetLexiconLoader([&loads]() -> std::shared_ptr<const Lexicon> {
+        if (++loads == 1) throw Error("Cannot open file /usr/share/hunspell/ru_RU.dic");
+        return GardenLexicon();
+    });
+    EnterText("MemoText", Cp(kGardenText));
+    // The message comes from the worker's outcome, some time after the page is shown.
+    ShownMessage message;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        message.shown = true;
+        message.text = box->text();
+        message.icon = box->icon();
+        answer.stop();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start();
+    ShowPage(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message.shown; }, 20000));
+    EXPECT_EQ(message.text.toStdString(), "Cannot open file /usr/share/hunspell/ru_RU.dic.");
+    EXPECT_EQ(message.icon, QMessageBox::Critical);
+    WaitForPage();
+    EXPECT_TRUE(CoreRows().empty());
+    EXPECT_EQ(loads, 1);
+
+    // Nothing is tried again by itself; showing the page again tries again.
+    QTest::qWait(50);
+    EXPECT_EQ(loads, 1);
+    ShowPage(0);
+    ShowPage(2);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(CoreRows().size(), 3U);
+}
+
+TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    const QWidget& sheet = *page;
+    std::vector<const QWidget*> controls;
+    for (const QObject* child : sheet.children()) {
+        if (const auto* widget = qobject_cast<const QWidget*>(child)) controls.push_back(widget);
+    }
+    ASSERT_EQ(controls.size(), 17U);
+    for (const QWidget* widget : controls) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_TRUE(sheet.rect().contains(widget->geometry()));
+        if (const auto* checkBox = qobject_cast<const QCheckBox*>(widget)) {
+            EXPECT_LE(checkBox->sizeHint().width(), checkBox->width());
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width());
+        } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            if (!label->wordWrap()) {
+                EXPECT_LE(
+                    label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth(),
+                    label->width());
+            }
+        } else if (qobject_cast<const QComboBox*>(widget) != nullptr ||
+                   qobject_cast<const QSpinBox*>(widget) != nullptr) {
+            EXPECT_LE(widget->sizeHint().width(), widget->width());
+        }
+        for (const QWidget* other : controls) {
+            if (other != widget) {
+                EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            }
+        }
+    }
+
+    // Column captions, the metrics' names and their figures are shown whole.
+    const auto fits = [](const QTreeView& view, int column, const QString& text) {
+        return view.fontMetrics().horizontalAdvance(text) + 8 <= view.header()->sectionSize(column);
+    };
+    for (const char* name : {"TreeViewCore", "TreeViewDensity"}) {
+        const QTreeView& view = *Find<QTreeView>(name);
+        for (int column = 0; column < view.model()->columnCount(); ++column) {
+            EXPECT_TRUE(
+                fits(view, column, view.model()->headerData(column, Qt::Horizontal).toString()))
+                << name << " " << column;
+        }
+    }
+    const QTreeWidget& metrics = *Find<QTreeWidget>("TreeMetrics");
+    EXPECT_LE(metrics.header()->sectionSize(0) + metrics.header()->sectionSize(1),
+              metrics.viewport()->width());
+    for (int row = 0; row < metrics.topLevelItemCount(); ++row) {
+        EXPECT_TRUE(fits(metrics, 0, metrics.topLevelItem(row)->text(0))) << row;
+        // Room for figures of a 100 MB text.
+        EXPECT_TRUE(fits(metrics, 1, QStringLiteral("104857600"))) << row;
+        EXPECT_TRUE(fits(metrics, 1, QStringLiteral("100,00 %"))) << row;
+    }
+    EXPECT_LE(
+        metrics.topLevelItemCount() * metrics.visualItemRect(metrics.topLevelItem(0)).height(),
+        metrics.viewport()->height());
+}
+
+TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
+    const struct {
+        const char* control;
+        const char* name;
+    } names[] = {
+        {"CheckBoxGroupForms", "Группировать словоформы"},
+        {"CheckBoxNoFunctionWords", "Без служебных слов"},
+        {"ComboBoxRowKind", "Показать"},
+        {"SpinBoxMinLength", "Длина слова не меньше"},
+        {"SpinBoxMinRepeats", "Повторов не меньше"},
+        {"TreeViewCore", "Семантическое ядро"},
+        {"LabelForms", "Формы выбранной строки"},
+        {"ButtonAddToKeywords", "Добавить в ключевые слова"},
+        {"ButtonSaveCsv", "Сохранить в CSV"},
+        {"ProgressBarAnalysis", "Ход анализа"},
+        {"TreeMetrics", "Показатели текста"},
+        {"TreeViewDensity", "Плотность ключевых слов"},
+        {"LabelDensityWarning", "Предупреждение о плотности"},
+    };
+    for (const auto& expected : names) {
+        EXPECT_EQ(Find<QWidget>(expected.control)->accessibleName().toStdString(), expected.name);
+    }
+
+    const std::vector<std::string> order = {"CheckBoxGroupForms",  "CheckBoxNoFunctionWords",
+                                            "ComboBoxRowKind",     "SpinBoxMinLength",
+                                            "SpinBoxMinRepeats",   "TreeViewCore",
+                                            "ButtonAddToKeywords", "ButtonSaveCsv",
+                                            "TreeMetrics",         "TreeViewDensity"};
+    std::vector<std::string> chain;
+    QWidget* widget = Find<QWidget>("CheckBoxGroupForms");
+    do {
+        const std::string name = widget->objectName().toStdString();
+        if (std::find(order.begin(), order.end(), name) != order.end()) chain.push_back(name);
+        widget = widget->nextInFocusChain();
+    } while (widget != Find<QWidget>("CheckBoxGroupForms"));
+    EXPECT_EQ(chain, order);
+    for (const std::string& name : order) {
+        EXPECT_TRUE(Find<QWidget>(name.c_str())->focusPolicy() & Qt::TabFocus) << name;
+    }
+    for (const char* name : {"PanelMetrics", "PanelDensity", "ProgressBarAnalysis"}) {
+        EXPECT_EQ(Find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::ui::testing

@@ -1,0 +1,460 @@
+#include "ui/analysis_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <new>
+#include <set>
+#include <utility>
+
+#include "text/error.h"
+#include "ui/analysis_texts.h"
+#include "ui/background_runner.h"
+#include "ui/core_model.h"
+#include "ui/density_model.h"
+#include "ui/error_display.h"
+#include "ui/file_dialogs.h"
+#include "ui/save_file.h"
+#include "ui/table_export.h"
+#include "ui/table_model.h"
+#include "ui/text_box.h"
+#include "ui_analysis_page.h"
+
+namespace quillmark::ui {
+namespace {
+
+constexpr int kCoreColumnWidths[] = {156, 56, 52, 48};
+constexpr int kMetricColumnWidths[] = {139, 65};
+constexpr int kDensityColumnWidths[] = {105, 36, 48};
+// The forms of the selected row fill at most this many lines of their label.
+constexpr int kFormLines = 3;
+
+const QColor kWarningColor(0xC0, 0x00, 0x00);
+
+// The choices of ComboBoxRowKind: words, then phrases of two and of three words.
+int PhraseWords(int rowKindIndex) { return rowKindIndex == 0 ? 0 : rowKindIndex + 1; }
+
+template <std::size_t N>
+void SetColumnWidths(QHeaderView& header, const int (&widths)[N]) {
+    for (std::size_t column = 0; column < N; ++column) {
+        header.resizeSection(static_cast<int>(column), widths[column]);
+    }
+}
+
+void SetTextColor(QLabel& label, const QColor& color) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, color);
+    label.setPalette(palette);
+}
+
+std::shared_ptr<const semantics::Lexicon> LoadInstalledLexicon() {
+    return semantics::Lexicon::LoadInstalled();
+}
+
+}  // namespace
+
+// What one request asks of the worker: the text to analyse (or the kept analysis to ask
+// again) and which views to make.
+struct AnalysisPage::Request {
+    std::uint64_t generation = 0;
+    Versions versions;
+    std::optional<Text> text;
+    semantics::TextAnalysis analysis;
+    bool core = false;
+    bool density = false;
+    semantics::CoreOptions options;
+    int phraseWords = 0;  // 0: the semantic core
+    std::vector<std::string> keywords;
+    std::shared_future<std::shared_ptr<const semantics::Lexicon>> lexicon;
+};
+
+// What the worker hands back; the optional parts are those the request asked for.
+struct AnalysisPage::Outcome {
+    std::uint64_t generation = 0;
+    Versions versions;
+    std::optional<semantics::TextAnalysis> analysis;
+    std::optional<semantics::TextMetrics> metrics;
+    std::optional<std::vector<CoreTableRow>> rows;
+    CoreModel::Kind kind = CoreModel::Kind::Words;
+    std::optional<std::vector<semantics::DensityRow>> density;
+    std::int64_t words = 0;
+    std::optional<std::string> error;
+    bool lexiconFailed = false;
+};
+
+AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileDialogs& dialogs,
+                           QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::AnalysisPage>()),
+      textBox_(textBox),
+      keywords_(keywords),
+      dialogs_(dialogs),
+      loadLexicon_(LoadInstalledLexicon),
+      runner_(std::make_unique<BackgroundRunner>()) {
+    ui_->setupUi(this);
+    SetUpViews();
+    ConnectHandlers();
+    UpdateOptionControls();
+}
+
+AnalysisPage::~AnalysisPage() {
+    // The worker posts to this object: it must be gone before the object is.
+    runner_.reset();
+}
+
+void AnalysisPage::SetLexiconLoader(LexiconLoader loader) {
+    loadLexicon_ = std::move(loader);
+    lexicon_ = {};
+}
+
+void AnalysisPage::SetUpViews() {
+    core_ = new CoreModel(this);
+    QTreeView& core = *ui_->TreeViewCore;
+    core.setModel(core_);
+    QHeaderView& coreHeader = *core.header();
+    coreHeader.setSectionsMovable(false);
+    SetColumnWidths(coreHeader, kCoreColumnWidths);
+    coreHeader.setSortIndicator(CoreModel::kCountColumn, Qt::DescendingOrder);
+    coreHeader.setSortIndicatorShown(true);
+    core.setSortingEnabled(true);
+    core.installEventFilter(this);
+
+    density_ = new DensityModel(this);
+    ui_->TreeViewDensity->setModel(density_);
+    ui_->TreeViewDensity->header()->setSectionsMovable(false);
+    SetColumnWidths(*ui_->TreeViewDensity->header(), kDensityColumnWidths);
+
+    SetColumnWidths(*ui_->TreeMetrics->header(), kMetricColumnWidths);
+    for (const MetricLine& line : MetricLines({})) {
+        auto* item = new QTreeWidgetItem(ui_->TreeMetrics, {line.name, QString()});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(0, line.formula);
+        item->setToolTip(1, line.formula);
+    }
+
+    SetTextColor(*ui_->LabelDensityWarning, kWarningColor);
+
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setObjectName(QStringLiteral("RefreshTimer"));
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setInterval(0);
+}
+
+void AnalysisPage::ConnectHandlers() {
+    connect(ui_->CheckBoxGroupForms, &QCheckBox::toggled, this, &AnalysisPage::OptionsChanged);
+    connect(ui_->CheckBoxNoFunctionWords, &QCheckBox::toggled, this, &AnalysisPage::OptionsChanged);
+    connect(ui_->ComboBoxRowKind, &QComboBox::currentIndexChanged, this,
+            &AnalysisPage::OptionsChanged);
+    connect(ui_->SpinBoxMinLength, &QSpinBox::valueChanged, this, &AnalysisPage::OptionsChanged);
+    connect(ui_->SpinBoxMinRepeats, &QSpinBox::valueChanged, this, &AnalysisPage::OptionsChanged);
+    connect(ui_->ButtonAddToKeywords, &QPushButton::clicked, this,
+            &AnalysisPage::ButtonAddToKeywordsClick);
+    connect(ui_->TreeViewCore, &QAbstractItemView::doubleClicked, this,
+            &AnalysisPage::ButtonAddToKeywordsClick);
+    connect(ui_->ButtonSaveCsv, &QPushButton::clicked, this, &AnalysisPage::ButtonSaveCsvClick);
+    connect(ui_->TreeViewCore->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &AnalysisPage::CurrentRowChanged);
+    connect(core_, &QAbstractItemModel::modelReset, this, &AnalysisPage::CurrentRowChanged);
+
+    // Changes of the text and of the keyword list are only counted here; the work follows
+    // when the page is shown (and at once when it is shown already).
+    connect(refreshTimer_, &QTimer::timeout, this,
+            [this] { RunHandler(this, [this] { Refresh(); }); });
+    connect(textBox_.document(), &QTextDocument::contentsChanged, this, [this] {
+        ++current_.text;
+        // An analysis of the old text is of no more use: it stops rather than keep a core busy
+        // while the user types.
+        if (running_ && runningAnalyses_) {
+            runner_->Cancel();
+            running_.reset();
+            ++generation_;
+            ui_->ProgressBarAnalysis->setRange(0, 100);
+            ui_->ProgressBarAnalysis->setValue(0);
+        }
+        if (isVisible()) refreshTimer_->start();
+    });
+    QAbstractItemModel& keywordModel = *keywords_.model();
+    const auto keywordsChanged = [this] {
+        ++current_.keywords;
+        if (isVisible()) refreshTimer_->start();
+    };
+    connect(&keywordModel, &QAbstractItemModel::rowsInserted, this, keywordsChanged);
+    connect(&keywordModel, &QAbstractItemModel::rowsRemoved, this, keywordsChanged);
+    connect(&keywordModel, &QAbstractItemModel::modelReset, this, keywordsChanged);
+    connect(&keywordModel, &QAbstractItemModel::dataChanged, this, keywordsChanged);
+    connect(&keywordModel, &QAbstractItemModel::layoutChanged, this, keywordsChanged);
+}
+
+bool AnalysisPage::IsBusy() const {
+    return isVisible() && (running_.has_value() || (shown_ != current_ && failed_ != current_));
+}
+
+void AnalysisPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    RunHandler(this, [this] { Refresh(true); });
+}
+
+bool AnalysisPage::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == ui_->TreeViewCore &&
+        (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            if (type == QEvent::KeyPress) CopySelectedRows();
+            event->accept();
+            return true;
+        }
+        // Enter adds the chosen rows, as on the first page's results.
+        if (type == QEvent::KeyPress &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ButtonAddToKeywordsClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AnalysisPage::OptionsChanged() {
+    RunHandler(this, [this] {
+        ++current_.options;
+        UpdateOptionControls();
+        Refresh();
+    });
+}
+
+void AnalysisPage::UpdateOptionControls() {
+    // Phrases never start or end with a function word and have no length limit.
+    const bool words = ui_->ComboBoxRowKind->currentIndex() == 0;
+    ui_->CheckBoxNoFunctionWords->setEnabled(words);
+    ui_->SpinBoxMinLength->setEnabled(words);
+    ui_->LabelMinLength->setEnabled(words);
+}
+
+void AnalysisPage::Refresh(bool retry) {
+    if (!isVisible() || shown_ == current_) return;
+    if (!retry && failed_ == current_) return;
+    if (running_) {
+        if (*running_ == current_) return;
+        // The text is being analysed: let that finish; what changed since follows it.
+        if (runningAnalyses_ && running_->text == current_.text) return;
+    }
+    Submit(current_);
+}
+
+void AnalysisPage::Submit(const Versions& wanted) {
+    Request request;
+    request.generation = ++generation_;
+    request.versions = wanted;
+    const bool analyse = shown_.text != wanted.text;
+    if (analyse) {
+        request.text = ExactText(textBox_);
+        if (!lexicon_.valid()) lexicon_ = std::async(std::launch::async, loadLexicon_).share();
+        request.lexicon = lexicon_;
+    } else {
+        request.analysis = analysis_;
+    }
+    request.core = analyse || shown_.options != wanted.options;
+    request.density = analyse || shown_.keywords != wanted.keywords;
+    request.options.groupForms = ui_->CheckBoxGroupForms->isChecked();
+    request.options.keepFunctionWords = !ui_->CheckBoxNoFunctionWords->isChecked();
+    request.options.minLength = ui_->SpinBoxMinLength->value();
+    request.options.minRepeats = ui_->SpinBoxMinRepeats->value();
+    request.phraseWords = PhraseWords(ui_->ComboBoxRowKind->currentIndex());
+    if (request.density) {
+        // The keywords as the second page joins them into its keywords line.
+        QStringList entries;
+        entries.reserve(keywords_.count());
+        for (int row = 0; row < keywords_.count(); ++row)
+            entries.append(keywords_.item(row)->text());
+        request.keywords =
+            semantics::SplitKeywords(entries.join(QStringLiteral(", ")).toStdString());
+    }
+
+    running_ = wanted;
+    runningAnalyses_ = analyse;
+    ui_->ProgressBarAnalysis->setRange(0, 100);
+    ui_->ProgressBarAnalysis->setValue(0);
+    runner_->Run(
+        [this, request = std::move(request)](std::stop_token stop) { Work(request, stop); });
+}
+
+// Runs on the worker thread: it reads only the request and posts its outcome to the page.
+void AnalysisPage::Work(const Request& request, std::stop_token stop) {
+    auto outcome = std::make_shared<Outcome>();
+    outcome->generation = request.generation;
+    outcome->versions = request.versions;
+    const auto post = [this](auto function) {
+        QMetaObject::invokeMethod(this, std::move(function), Qt::QueuedConnection);
+    };
+    try {
+        semantics::TextAnalysis analysis = request.analysis;
+        if (request.text) {
+            std::shared_ptr<const semantics::Lexicon> lexicon;
+            if (request.lexicon.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                // Loading the dictionaries takes a moment: show that something goes on.
+                post([this, generation = request.generation] {
+                    if (generation == generation_) ui_->ProgressBarAnalysis->setRange(0, 0);
+                });
+            }
+            try {
+                lexicon = request.lexicon.get();
+            } catch (...) {
+                outcome->lexiconFailed = true;
+                throw;
+            }
+            int shownPercent = -1;
+            const semantics::AnalysisProgress progress = [&](int percent) {
+                if (percent == shownPercent) return;
+                shownPercent = percent;
+                post([this, generation = request.generation, percent] {
+                    if (generation != generation_) return;
+                    ui_->ProgressBarAnalysis->setRange(0, 100);
+                    ui_->ProgressBarAnalysis->setValue(percent);
+                });
+            };
+            analysis = semantics::AnalyseText(*request.text, *lexicon, stop, progress);
+            outcome->analysis = analysis;
+            outcome->metrics = analysis.Metrics();
+        }
+        if (stop.stop_requested()) return;
+        // The density does not wait for the core: on a large text each takes a while.
+        std::future<std::vector<semantics::DensityRow>> density;
+        if (request.density) {
+            density = std::async(std::launch::async, [&analysis, &request] {
+                return analysis.Density(request.keywords);
+            });
+        }
+        if (request.core) {
+            if (request.phraseWords == 0) {
+                outcome->rows = TableRows(analysis.Core(request.options));
+            } else {
+                outcome->rows = TableRows(analysis.Phrases(request.phraseWords, request.options));
+                outcome->kind = CoreModel::Kind::Phrases;
+            }
+        }
+        if (density.valid()) {
+            outcome->density = density.get();
+            outcome->words = analysis.Metrics().words;
+        }
+    } catch (const semantics::AnalysisCancelled&) {
+        return;
+    } catch (const std::bad_alloc&) {
+        outcome->error = "Out of memory";
+    } catch (const std::exception& error) {
+        outcome->error = error.what();
+    }
+    if (stop.stop_requested()) return;
+    post([this, outcome] { Show(*outcome); });
+}
+
+void AnalysisPage::Show(const Outcome& outcome) {
+    // An older request's outcome arrives only when it finished before it was stopped.
+    if (outcome.generation != generation_) return;
+    running_.reset();
+    ui_->ProgressBarAnalysis->setRange(0, 100);
+    ui_->ProgressBarAnalysis->setValue(0);
+    RunHandler(this, [this, &outcome] {
+        if (outcome.error) {
+            failed_ = outcome.versions;
+            // The dictionaries are looked for again next time.
+            if (outcome.lexiconFailed) lexicon_ = {};
+            throw Error(*outcome.error);
+        }
+        if (outcome.analysis) analysis_ = *outcome.analysis;
+        if (outcome.metrics) ShowMetrics(*outcome.metrics);
+        if (outcome.rows) core_->SetRows(*outcome.rows, outcome.kind);
+        if (outcome.density) {
+            density_->SetRows(*outcome.density, outcome.words);
+            ShowDensityWarning();
+        }
+        shown_ = outcome.versions;
+        failed_.reset();
+    });
+    RunHandler(this, [this] { Refresh(); });
+    if (!running_) emit AnalysisShown();
+}
+
+void AnalysisPage::ShowMetrics(const semantics::TextMetrics& metrics) {
+    const std::vector<MetricLine> lines = MetricLines(metrics);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        ui_->TreeMetrics->topLevelItem(static_cast<int>(row))->setText(1, lines[row].value);
+    }
+}
+
+void AnalysisPage::ShowDensityWarning() {
+    const int tooDense = density_->TooDenseCount();
+    ui_->LabelDensityWarning->setText(tooDense == 0
+                                          ? QString()
+                                          : QStringLiteral("Плотность выше %1 %: %2 из %3")
+                                                .arg(semantics::DensityWarningPercent)
+                                                .arg(tooDense)
+                                                .arg(density_->rowCount()));
+}
+
+void AnalysisPage::CurrentRowChanged() {
+    RunHandler(this, [this] {
+        const QModelIndex current = ui_->TreeViewCore->selectionModel()->currentIndex();
+        QLabel& label = *ui_->LabelForms;
+        if (!current.isValid()) {
+            label.clear();
+            return;
+        }
+        const CoreTableRow& row = core_->Row(current.row());
+        const QString text = row.text + QStringLiteral(": ") + FormsLine(row);
+        label.setText(label.fontMetrics().elidedText(
+            text, Qt::ElideRight,
+            label.width() * kFormLines - label.fontMetrics().averageCharWidth() * 8));
+        label.setToolTip(text.size() == label.text().size() ? QString() : text);
+    });
+}
+
+void AnalysisPage::ButtonAddToKeywordsClick() {
+    RunHandler(this, [this] {
+        std::set<QString> present;
+        for (int row = 0; row < keywords_.count(); ++row)
+            present.insert(keywords_.item(row)->text());
+        QStringList added;
+        for (const int row : SelectedRowsInOrder(*ui_->TreeViewCore->selectionModel())) {
+            const QString& word = core_->Row(row).text;
+            // A word already in the list is not added twice.
+            if (present.insert(word).second) added.append(word);
+        }
+        keywords_.addItems(added);
+    });
+}
+
+void AnalysisPage::CopySelectedRows() {
+    RunHandler(this, [this] {
+        const std::vector<int> rows = SelectedRowsInOrder(*ui_->TreeViewCore->selectionModel());
+        if (rows.empty()) return;
+        QGuiApplication::clipboard()->setText(TabSeparatedRows(*core_, rows));
+    });
+}
+
+void AnalysisPage::ButtonSaveCsvClick() {
+    RunHandler(this, [this] {
+        std::optional<QString> fileName = dialogs_.ChooseTableFileToSave(this);
+        // Another file the user would rather keep sends them back to the dialog; the table
+        // saved last is replaced without a question.
+        while (fileName && QFileInfo(*fileName).isFile() &&
+               QFileInfo(*fileName).canonicalFilePath() !=
+                   QFileInfo(savedTable_).canonicalFilePath() &&
+               !dialogs_.ConfirmReplace(this, *fileName)) {
+            fileName = dialogs_.ChooseTableFileToSave(this);
+        }
+        if (!fileName) return;
+        WriteWholeFile(*fileName, CsvTable(*core_));
+        savedTable_ = *fileName;
+    });
+}
+
+}  // namespace quillmark::ui

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "semantics/semantic_analysis.h"
+
+class QListWidget;
+class QPlainTextEdit;
+class QTimer;
+
+namespace Ui {
+class AnalysisPage;
+}
+
+namespace quillmark::ui {
+
+class BackgroundRunner;
+class CoreModel;
+class DensityModel;
+class FileDialogs;
+
+// The third page of the window: the semantic analysis of the first page's text box, with the
+// metrics, the semantic core or the phrases, and the density of the keyword list's keywords.
+// The text is analysed on a worker thread when the page is shown after the text changed; other
+// options only ask the kept analysis again. A newer request stops an older one.
+class AnalysisPage : public QWidget {
+    Q_OBJECT
+
+public:
+    using LexiconLoader = std::function<std::shared_ptr<const semantics::Lexicon>()>;
+
+    // The text box and the keyword list are the first page's; they outlive the page.
+    AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileDialogs& dialogs,
+                 QWidget* parent = nullptr);
+    ~AnalysisPage() override;
+
+    // Where the dictionaries and function words come from; the installed ones unless set.
+    // The loader runs once, off the window's thread, when the first analysis needs it.
+    void SetLexiconLoader(LexiconLoader loader);
+
+    // True while the page shows something older than the text, options and keywords.
+    bool IsBusy() const;
+
+signals:
+    // The page shows the outcome of the latest request.
+    void AnalysisShown();
+
+public slots:
+    void ButtonAddToKeywordsClick();
+    void ButtonSaveCsvClick();
+    void CopySelectedRows();
+    void OptionsChanged();
+    void CurrentRowChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Counters of what has changed: the text, the options, the keyword list.
+    struct Versions {
+        std::uint64_t text = 0;
+        std::uint64_t options = 0;
+        std::uint64_t keywords = 0;
+        bool operator==(const Versions&) const = default;
+    };
+    struct Request;
+    struct Outcome;
+
+    void SetUpViews();
+    void ConnectHandlers();
+    // Starts the work that brings the page up to date, if it is shown and needs any.
+    // `retry` asks again for what failed last time.
+    void Refresh(bool retry = false);
+    void Submit(const Versions& wanted);
+    void Work(const Request& request, std::stop_token stop);
+    void Show(const Outcome& outcome);
+    void ShowMetrics(const semantics::TextMetrics& metrics);
+    void ShowDensityWarning();
+    void UpdateOptionControls();
+
+    std::unique_ptr<Ui::AnalysisPage> ui_;
+    QPlainTextEdit& textBox_;
+    QListWidget& keywords_;
+    FileDialogs& dialogs_;
+    CoreModel* core_ = nullptr;
+    DensityModel* density_ = nullptr;
+    QTimer* refreshTimer_ = nullptr;
+
+    LexiconLoader loadLexicon_;
+    std::shared_future<std::shared_ptr<const semantics::Lexicon>> lexicon_;
+
+    Versions current_;
+    Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0};
+    std::optional<Versions> running_;   // what the request at work will show
+    bool runningAnalyses_ = false;      // whether that request analyses the text
+    std::optional<Versions> failed_;    // what the last failed request asked for
+    std::uint64_t generation_ = 0;      // the number of the latest request
+    semantics::TextAnalysis analysis_;  // the analysis of the text shown_.text counts
+    QString savedTable_;                // the CSV file written last
+
+    std::unique_ptr<BackgroundRunner> runner_;  // last: stopped first
+};
+
+}  // namespace quillmark::ui

@@ -1,0 +1,26 @@
+#include "ui/save_file.h"
+
+#include <QSaveFile>
+
+#include "text/error.h"
+
+namespace quillmark::ui {
+
+void WriteWholeFile(const QString& fileName, std::string_view bytes) {
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw Error("Cannot create file " + fileName.toStdString());
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    // Flushed before the commit: a file small enough to stay in the buffer is written only
+    // then, and commit() does not notice when that write fails (a full disk) but puts the
+    // short file in place of the old one.
+    if (file.write(bytes.data(), size) != size || !file.flush()) {
+        file.cancelWriting();
+        throw Error("Stream write error");
+    }
+    if (!file.commit()) throw Error("Stream write error");
+}
+
+}  // namespace quillmark::ui

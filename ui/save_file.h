@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace quillmark::ui {
+
+// Replaces the file atomically: a write that fails leaves the file that was there. An existing
+// file in a folder the user may not write is written in place, as no temporary file can be
+// made beside it. Throws Error("Cannot create file <name>") when the file cannot be made,
+// Error("Stream write error") when writing it fails.
+void WriteWholeFile(const QString& fileName, std::string_view bytes);
+
+}  // namespace quillmark::ui
