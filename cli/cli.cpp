@@ -9,6 +9,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/semantic_commands.h"
 #include "text/error.h"
 
 namespace quillmark::cli {
@@ -33,6 +34,18 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out) {
             break;
         case CommandKind::Page:
             RunPage(call, in, out);
+            break;
+        case CommandKind::Core:
+            RunCore(call, in, out);
+            break;
+        case CommandKind::Phrases:
+            RunPhrases(call, in, out);
+            break;
+        case CommandKind::Stats:
+            RunStats(call, in, out);
+            break;
+        case CommandKind::Density:
+            RunDensity(call, in, out);
             break;
         case CommandKind::Encoding:
             RunEncoding(call, in, out);

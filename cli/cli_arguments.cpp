@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "semantics/semantic_analysis.h"
+
 namespace quillmark::cli {
 namespace {
 
@@ -14,6 +16,10 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
     if (name == "words") return CommandKind::Words;
     if (name == "strip") return CommandKind::Strip;
     if (name == "page") return CommandKind::Page;
+    if (name == "core") return CommandKind::Core;
+    if (name == "phrases") return CommandKind::Phrases;
+    if (name == "stats") return CommandKind::Stats;
+    if (name == "density") return CommandKind::Density;
     if (name == "encoding") return CommandKind::Encoding;
     if (IsHelp(name)) return CommandKind::Help;
     if (name == "--version") return CommandKind::Version;
@@ -22,6 +28,26 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
 
 using OptionSetter = std::function<void(CliCall&, const std::string&)>;
 using OptionTable = std::map<std::string_view, OptionSetter>;
+// Options that take no value.
+using FlagTable = std::map<std::string_view, std::function<void(CliCall&)>>;
+
+OutputFormat FormatNamed(const std::string& name) {
+    if (name == "tsv") return OutputFormat::Tsv;
+    if (name == "csv") return OutputFormat::Csv;
+    if (name == "json") return OutputFormat::Json;
+    throw UsageError("unknown format '" + name + "' (tsv, csv or json)");
+}
+
+int PhraseWordsOf(const std::string& value) {
+    if (value == "2") return 2;
+    if (value == "3") return 3;
+    throw UsageError("--words takes 2 or 3, not '" + value + "'");
+}
+
+void SetFormat(CliCall& call, const std::string& v) { call.format = FormatNamed(v); }
+void SetFunctionWords(CliCall& call, const std::string& v) { call.functionWordsFile = v; }
+void SetMinLength(CliCall& call, const std::string& v) { call.minWordLength = v; }
+void SetMinRepeats(CliCall& call, const std::string& v) { call.minRepeats = v; }
 
 // "auto" or an encoding's name or label.
 void SetEncoding(CliCall& call, const std::string& value) {
@@ -46,8 +72,8 @@ const OptionTable& OptionsOf(CommandKind kind) {
         {"--encoding", SetEncoding},
     };
     static const OptionTable words = {
-        {"--min-length", [](CliCall& call, const std::string& v) { call.minWordLength = v; }},
-        {"--min-repeats", [](CliCall& call, const std::string& v) { call.minRepeats = v; }},
+        {"--min-length", SetMinLength},
+        {"--min-repeats", SetMinRepeats},
         {"--encoding", SetEncoding},
     };
     static const OptionTable page = {
@@ -59,17 +85,74 @@ const OptionTable& OptionsOf(CommandKind kind) {
         {"--encoding", SetEncoding},
         {"--page-encoding", SetPageEncoding},
     };
+    static const OptionTable core = {
+        {"--min-length", SetMinLength},
+        {"--min-repeats", SetMinRepeats},
+        {"--function-words", SetFunctionWords},
+        {"--format", SetFormat},
+        {"--encoding", SetEncoding},
+    };
+    static const OptionTable phrases = {
+        {"--words",
+         [](CliCall& call, const std::string& v) { call.phraseWords = PhraseWordsOf(v); }},
+        {"--min-repeats", SetMinRepeats},
+        {"--function-words", SetFunctionWords},
+        {"--format", SetFormat},
+        {"--encoding", SetEncoding},
+    };
+    static const OptionTable stats = {
+        {"--function-words", SetFunctionWords},
+        {"--format", SetFormat},
+        {"--encoding", SetEncoding},
+    };
+    static const OptionTable density = {
+        {"--keywords", [](CliCall& call, const std::string& v) { call.densityKeywords = v; }},
+        {"--format", SetFormat},
+        {"--encoding", SetEncoding},
+    };
     switch (kind) {
         case CommandKind::Words:
             return words;
         case CommandKind::Page:
             return page;
+        case CommandKind::Core:
+            return core;
+        case CommandKind::Phrases:
+            return phrases;
+        case CommandKind::Stats:
+            return stats;
+        case CommandKind::Density:
+            return density;
         default:
             return reading;
     }
 }
 
+const FlagTable& FlagsOf(CommandKind kind) {
+    static const FlagTable none;
+    static const FlagTable core = {
+        {"--keep-function-words", [](CliCall& call) { call.keepFunctionWords = true; }},
+        {"--no-grouping", [](CliCall& call) { call.groupForms = false; }},
+    };
+    static const FlagTable phrases = {
+        {"--no-grouping", [](CliCall& call) { call.groupForms = false; }},
+    };
+    switch (kind) {
+        case CommandKind::Core:
+            return core;
+        case CommandKind::Phrases:
+            return phrases;
+        default:
+            return none;
+    }
+}
+
 }  // namespace
+
+bool IsSemanticCommand(CommandKind kind) {
+    return kind == CommandKind::Core || kind == CommandKind::Phrases ||
+           kind == CommandKind::Stats || kind == CommandKind::Density;
+}
 
 CliCall ParseArguments(std::span<const std::string> args) {
     if (args.empty()) throw UsageError("no command given");
@@ -82,7 +165,14 @@ CliCall ParseArguments(std::span<const std::string> args) {
         return call;
     }
 
+    // The semantic commands have thresholds of their own (at least, not more than).
+    if (IsSemanticCommand(call.kind)) {
+        call.minWordLength = std::to_string(semantics::CoreOptions{}.minLength);
+        call.minRepeats = std::to_string(semantics::CoreOptions{}.minRepeats);
+    }
+
     const OptionTable& options = OptionsOf(call.kind);
+    const FlagTable& flags = FlagsOf(call.kind);
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -100,6 +190,11 @@ CliCall ParseArguments(std::span<const std::string> args) {
         // "--name=value" carries its value; "--name value" takes the next argument.
         const std::string::size_type equals = arg.starts_with("--") ? arg.find('=') : arg.npos;
         const std::string name = arg.substr(0, equals);
+        if (const auto flag = flags.find(name); flag != flags.end()) {
+            if (equals != arg.npos) throw UsageError("option " + name + " takes no value");
+            flag->second(call);
+            continue;
+        }
         const auto option = options.find(name);
         if (option == options.end()) {
             throw UsageError("unknown option '" + name + "' for " + args[0]);
@@ -118,6 +213,9 @@ CliCall ParseArguments(std::span<const std::string> args) {
     if (operands.size() > wanted)
         throw UsageError("unexpected argument '" + operands[wanted] + "'");
     if (wanted == 1) call.file = operands[0];
+    if (call.kind == CommandKind::Density && !call.densityKeywords) {
+        throw UsageError("density needs --keywords");
+    }
     return call;
 }
 
@@ -130,6 +228,13 @@ const std::string& UsageText() {
         "                     [--text FILE] [--encoding E] [--output FILE]\n"
         "                     [--page-encoding windows-1251|utf-8]\n"
         "  quillmark-cli encoding [--encoding E] FILE\n"
+        "  quillmark-cli core [--min-length N] [--min-repeats N] [--keep-function-words]\n"
+        "                     [--no-grouping] [--function-words FILE] [--format F]\n"
+        "                     [--encoding E] FILE\n"
+        "  quillmark-cli phrases [--words 2|3] [--min-repeats N] [--no-grouping]\n"
+        "                        [--function-words FILE] [--format F] [--encoding E] FILE\n"
+        "  quillmark-cli stats [--function-words FILE] [--format F] [--encoding E] FILE\n"
+        "  quillmark-cli density --keywords K [--format F] [--encoding E] FILE\n"
         "  quillmark-cli --help | -h | --version\n"
         "\n"
         "An option's value follows it as the next argument or after '=' (--title=T).\n"
@@ -145,6 +250,21 @@ const std::string& UsageText() {
         "       standard output.\n"
         "encoding  prints the encoding FILE is read in.\n"
         "\n"
+        "The semantic analysis (words by Unicode word breaks, forms grouped by lemma,\n"
+        "function words set apart; see quillmark-cli(1) for every formula):\n"
+        "core     the semantic core: count, per cent of all words, headword, and the\n"
+        "         forms with their counts, most frequent first. Rows have a headword of\n"
+        "         at least --min-length letters (default 3) and a count of at least\n"
+        "         --min-repeats (default 2); function words are left out unless\n"
+        "         --keep-function-words; --no-grouping gives one row per word form.\n"
+        "phrases  phrases of --words words (2 or 3, default 2) inside a sentence:\n"
+        "         count, per cent, phrase, and its wordings with their counts.\n"
+        "stats    the text's metrics, one \"name TAB value\" line each.\n"
+        "density  each keyword of K (split at commas): keyword, occurrences, density\n"
+        "         in per cent, and \"!\" when the density is above 3 %.\n"
+        "--function-words FILE adds function words, one per line. --format F is tsv\n"
+        "(default), csv (RFC 4180, with a header line) or json.\n"
+        "\n"
         "Files are read in the encoding they are detected in (a byte order mark, an\n"
         "HTML page's charset declaration, UTF-8, or the single-byte Cyrillic encoding\n"
         "that reads most like Russian; windows-1251 when nothing tells) unless\n"
@@ -153,8 +273,8 @@ const std::string& UsageText() {
         "default). Characters windows-1251 lacks become references such as &#128512;.\n"
         "A FILE ending in .htm, .HTM, .html or .HTML has its tags stripped (not so\n"
         "for page --text). FILE \"-\" is standard input, never stripped. Text printed\n"
-        "by words and strip is UTF-8; arguments are taken as UTF-8. Errors go to\n"
-        "standard error with exit code 1; a wrong call prints this usage and exits\n"
+        "by every command but page is UTF-8; arguments are taken as UTF-8. Errors go\n"
+        "to standard error with exit code 1; a wrong call prints this usage and exits\n"
         "with 2.\n";
     return usage;
 }

@@ -15,7 +15,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CommandKind { Help, Version, Words, Strip, Page, Encoding };
+enum class CommandKind {
+    Help,
+    Version,
+    Words,
+    Strip,
+    Page,
+    Core,
+    Phrases,
+    Stats,
+    Density,
+    Encoding
+};
+
+// How the semantic commands write their tables.
+enum class OutputFormat { Tsv, Csv, Json };
 
 // What the command line asks for. Texts are as they arrive (UTF-8); the
 // thresholds stay texts so that a bad number is reported like a bad edit.
@@ -29,9 +43,19 @@ struct CliCall {
     std::string description{};
     std::optional<std::string> textFile{};    // page: the page text, "-" for standard input
     std::optional<std::string> outputFile{};  // page: where the page goes; standard output if unset
-    EncodingChoice encoding{};                // every file read: nullopt detects ("auto")
-    bool utf8Page = false;                    // page: UTF-8 instead of windows-1251
+    // The semantic commands (core, phrases, stats, density).
+    OutputFormat format = OutputFormat::Tsv;
+    bool keepFunctionWords = false;
+    bool groupForms = true;
+    int phraseWords = 2;
+    std::optional<std::string> functionWordsFile{};  // extra function words, one per line
+    std::optional<std::string> densityKeywords{};    // density: the keywords line
+    EncodingChoice encoding{};                       // every file read: nullopt detects ("auto")
+    bool utf8Page = false;                           // page: UTF-8 instead of windows-1251
 };
+
+// True for the commands of the semantic analysis.
+bool IsSemanticCommand(CommandKind kind);
 
 // Reads the arguments after the program name; throws UsageError.
 CliCall ParseArguments(std::span<const std::string> args);

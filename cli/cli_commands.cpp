@@ -72,9 +72,8 @@ void ReadBytesInParts(const std::string& name, std::istream& in,
     }
 }
 
-// Hands over the decoded text of a named input in parts, after the checks of
-// ReadInput, so that a large text is never held whole. The next parts are read
-// and decoded while `part` works on the one before.
+}  // namespace
+
 void ReadInputInParts(const std::string& name, std::istream& in, bool isHtml, EncodingChoice choice,
                       const std::function<void(std::string_view)>& part) {
     ReadAhead(
@@ -95,7 +94,6 @@ void ReadInputInParts(const std::string& name, std::istream& in, bool isHtml, En
         part);
 }
 
-// An HTML page imported as the window imports it, after the same checks as any input.
 LineList ImportHtmlPage(const std::string& fileName, EncodingChoice choice, std::istream& in) {
     LineList lines = SplitLines(ReadInput(fileName, true, choice, in));
     StripPageLines(lines);
@@ -105,6 +103,8 @@ LineList ImportHtmlPage(const std::string& fileName, EncodingChoice choice, std:
 bool IsStrippedOnImport(const std::string& name) {
     return name != kStandardInput && IsHtmlPage(name);
 }
+
+namespace {
 
 // Collects output and hands it to the stream in large pieces.
 class BufferedWriter {

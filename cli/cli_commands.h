@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -31,5 +32,17 @@ Text PageArgument(std::string_view utf8);
 // whose text holds a NUL is refused with an Error: it is binary, or 16-bit
 // text without a byte order mark.
 Text ReadInput(const std::string& name, bool isHtml, EncodingChoice choice, std::istream& in);
+
+// Hands over the decoded text of a named input in parts, after the checks of
+// ReadInput, so that a large text is never held whole. The next parts are read
+// and decoded while `part` works on the one before.
+void ReadInputInParts(const std::string& name, std::istream& in, bool isHtml, EncodingChoice choice,
+                      const std::function<void(std::string_view)>& part);
+
+// True when the named input is an HTML page that the import strips of its tags.
+bool IsStrippedOnImport(const std::string& name);
+
+// An HTML page imported as the window imports it, after the same checks as any input.
+LineList ImportHtmlPage(const std::string& fileName, EncodingChoice choice, std::istream& in);
 
 }  // namespace quillmark::cli

@@ -238,6 +238,17 @@ std::vector<std::u16string> HunspellDictionary::Lemmas(std::u16string_view word)
         if (!lemma.empty() && std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end())
             lemmas.push_back(std::move(lemma));
     }
+    // The Russian dictionary keeps some plurals as roots of their own (пчелы
+    // beside пчела). When the word is its own first root and another root has
+    // the same stem, that other root is the dictionary form more likely meant;
+    // a root of another stem is another word (стекло, стечь) and keeps its place.
+    if (lemmas.size() > 1 && lemmas.front() == word) {
+        const std::u16string stem = SnowballStem(word);
+        const auto sameWord = std::find_if(lemmas.begin() + 1, lemmas.end(), [&](const auto& lemma) {
+            return SnowballStem(lemma) == stem;
+        });
+        if (sameWord != lemmas.end()) std::iter_swap(lemmas.begin(), sameWord);
+    }
     return lemmas;
 }
 

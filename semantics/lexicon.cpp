@@ -1,13 +1,12 @@
 #include "semantics/lexicon.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "semantics/function_words.h"
 #include "semantics/normaliser.h"
 #include "text/codepage.h"
 #include "text/error.h"
+#include "text/line_list.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -64,12 +63,9 @@ void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
 }
 
 void Lexicon::AddFunctionWordsFromFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw Error("Cannot open file " + fileName);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw Error("Cannot open file " + fileName);
+    // Read as every other file is, so that a failure names its reason.
     const std::vector<std::u16string> words =
-        detail::ParseWordList(DecodeWordList(std::move(bytes)));
+        detail::ParseWordList(DecodeWordList(ReadFileBytes(fileName)));
     AddFunctionWords(words);
 }
 

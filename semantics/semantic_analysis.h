@@ -122,6 +122,10 @@ public:
 
     TextMetrics Metrics() const;
     std::vector<CoreRow> Core(const CoreOptions& options) const;
+    // The same rows handed over one at a time, in the same order, so that the
+    // core of a long text is never held whole (the command line tool).
+    void ForEachCoreRow(const CoreOptions& options,
+                        const std::function<void(const CoreRow&)>& take) const;
     // wordCount is 2 or 3. Rows with a count below options.minRepeats are left
     // out; options.groupForms false groups by the exact wording instead.
     std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;

@@ -32,19 +32,26 @@ TextAnalysis::TextAnalysis(std::shared_ptr<const Data> data) : data_(std::move(d
 
 TextMetrics TextAnalysis::Metrics() const { return data_->metrics; }
 
-std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
-    const Data& d = *data_;
-    // A row is a group, or a word when forms are not grouped: its source.
+namespace {
+
+// The rows the options let through: each one's source (a group, or a word when
+// forms are not grouped), count and headword, and the order of the core.
+struct CoreCandidates {
     std::vector<std::uint32_t> sources;
     std::vector<std::int64_t> counts;
     std::vector<std::u16string_view> headwords;
+    std::vector<std::uint32_t> order;  // positions in the arrays above
+};
+
+CoreCandidates OrderedCandidates(const TextAnalysis::Data& d, const CoreOptions& options) {
+    CoreCandidates c;
     const auto consider = [&](std::u16string_view headword, std::int64_t count, bool functionWord,
                               std::uint32_t source) {
         if (functionWord && !options.keepFunctionWords) return;
         if (count < options.minRepeats || Letters(headword) < options.minLength) return;
-        sources.push_back(source);
-        counts.push_back(count);
-        headwords.push_back(headword);
+        c.sources.push_back(source);
+        c.counts.push_back(count);
+        c.headwords.push_back(headword);
     };
     if (options.groupForms) {
         for (std::uint32_t g = 0; g < d.groups.size(); ++g) {
@@ -57,31 +64,60 @@ std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
         }
     }
 
-    std::vector<std::uint32_t> order(sources.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    detail::RowOrder().Sort(order, counts, headwords);
+    c.order.resize(c.sources.size());
+    for (std::uint32_t i = 0; i < c.order.size(); ++i) c.order[i] = i;
+    detail::RowOrder().Sort(c.order, c.counts, c.headwords);
+    return c;
+}
 
+// Fills `row` with candidate i; the texts of a row used before keep their
+// room, which spares an allocation per text when rows are handed over one by one.
+void FillCoreRow(const TextAnalysis::Data& d, const CoreOptions& options, const CoreCandidates& c,
+                 std::uint32_t i, CoreRow& row) {
+    row.headword.clear();
+    AppendUtf8(c.headwords[i], row.headword);
+    row.count = c.counts[i];
+    row.percent = Percent(c.counts[i], d.metrics.words);
+    std::size_t forms = 0;
+    const auto add = [&](std::u16string_view form, std::int64_t count) {
+        if (forms == row.forms.size()) row.forms.emplace_back();
+        FormCount& slot = row.forms[forms++];
+        slot.form.clear();
+        AppendUtf8(form, slot.form);
+        slot.count = count;
+    };
+    if (options.groupForms) {
+        const WordGroup& group = d.groups[c.sources[i]];
+        row.functionWord = group.functionWord;
+        row.forms.reserve(group.wordCount);
+        for (const std::uint32_t w : d.WordsOf(group)) add(d.words.Word(w), d.words.Count(w));
+    } else {
+        row.functionWord = d.wordIsFunction[c.sources[i]] != 0;
+        add(c.headwords[i], c.counts[i]);
+    }
+    row.forms.resize(forms);
+}
+
+}  // namespace
+
+std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
+    const CoreCandidates candidates = OrderedCandidates(*data_, options);
     std::vector<CoreRow> rows;
-    rows.reserve(order.size());
-    for (const std::uint32_t i : order) {
-        CoreRow row;
-        row.headword = ToUtf8(headwords[i]);
-        row.count = counts[i];
-        row.percent = Percent(counts[i], d.metrics.words);
-        if (options.groupForms) {
-            const WordGroup& group = d.groups[sources[i]];
-            row.functionWord = group.functionWord;
-            row.forms.reserve(group.wordCount);
-            for (const std::uint32_t w : d.WordsOf(group)) {
-                row.forms.push_back({ToUtf8(d.words.Word(w)), d.words.Count(w)});
-            }
-        } else {
-            row.functionWord = d.wordIsFunction[sources[i]] != 0;
-            row.forms.push_back({row.headword, row.count});
-        }
-        rows.push_back(std::move(row));
+    rows.reserve(candidates.order.size());
+    for (const std::uint32_t i : candidates.order) {
+        FillCoreRow(*data_, options, candidates, i, rows.emplace_back());
     }
     return rows;
+}
+
+void TextAnalysis::ForEachCoreRow(const CoreOptions& options,
+                                  const std::function<void(const CoreRow&)>& take) const {
+    const CoreCandidates candidates = OrderedCandidates(*data_, options);
+    CoreRow row;
+    for (const std::uint32_t i : candidates.order) {
+        FillCoreRow(*data_, options, candidates, i, row);
+        take(row);
+    }
 }
 
 }  // namespace quillmark::semantics

@@ -150,6 +150,14 @@ TEST_P(CliBadInput, FilesThatCannotBeReadAreNamed) {
         ExpectFailure({"strip", name}, message);
         ExpectFailure({"page", "--text", name, "--output", oldPage}, message);
         ExpectFailure({"page", "--text=" + name, "--output=" + oldPage}, message);
+        ExpectFailure({"core", name}, message);
+    }
+    // Every semantic command reads its FILE the same way.
+    const std::string missing = dir_.File("missing.txt");
+    for (const std::vector<std::string>& call : {std::vector<std::string>{"phrases", missing},
+                                                 {"stats", "--format", "json", missing},
+                                                 {"density", "--keywords", "сад", missing}}) {
+        ExpectFailure(call, WithReason("Cannot open file " + missing, "No such file or directory"));
     }
 }
 
@@ -173,11 +181,13 @@ TEST_P(CliBadInput, ContentThatIsNoTextIsRefused) {
             ExpectFailure({"words", file}, message);
             ExpectFailure({"strip", file}, message);
             ExpectFailure({"page", "--text", file, "--output", oldPage}, message);
+            ExpectFailure({"core", file}, message);
         }
         const std::string message = NotText("Standard input");
         ExpectFailure({"words", "-"}, message, c.bytes);
         ExpectFailure({"strip", "-"}, message, c.bytes);
         ExpectFailure({"page", "--text", "-", "--output", oldPage}, message, c.bytes);
+        ExpectFailure({"stats", "-"}, message, c.bytes);
     }
 }
 
@@ -187,7 +197,7 @@ TEST_P(CliBadInput, AnEmptyInputIsATextWithoutWords) {
     for (const std::string name : {"empty.txt", "empty.htm", "-"}) {
         const std::string file = name == "-" ? name : dir_.Write(name, "");
         for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"words", file}, {"strip", file}}) {
+             {std::vector<std::string>{"words", file}, {"strip", file}, {"core", file}}) {
             const Outcome outcome = Run(args);
             EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
             EXPECT_EQ(outcome.out, "");
@@ -208,6 +218,16 @@ TEST_P(CliBadInput, ThresholdsThatAreNoIntegersAreNamed) {
         ExpectFailure({"words", "--min-repeats", threshold, text}, message);
         ExpectFailure({"words", "--min-repeats=" + threshold, text}, message);
         ExpectFailure({"words", "--min-length", threshold, "-"}, message, "word word word word");
+        ExpectFailure({"core", "--min-length", threshold, text}, message);
+        ExpectFailure({"core", "--min-repeats", threshold, "-"}, message, "word word word word");
+        ExpectFailure({"phrases", "--min-repeats", threshold, text}, message);
+    }
+}
+
+TEST_P(CliBadInput, AKeywordsLineWithoutKeywordsIsRefused) {
+    const std::string text = dir_.Write("t.txt", "word word word word\r\n");
+    for (const std::string keywords : {"", " ", ",", " , ,, "}) {
+        ExpectFailure({"density", "--keywords", keywords, text}, "No keywords given.");
     }
 }
 

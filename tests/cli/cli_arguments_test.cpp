@@ -62,6 +62,49 @@ TEST(ParseArguments, ReadsCommandsOptionsAndFiles) {
     EXPECT_EQ(ParseArguments(Args{"--version"}).kind, CommandKind::Version);
 }
 
+TEST(ParseArguments, ReadsTheSemanticCommands) {
+    CliCall call = ParseArguments(Args{"core", "a.txt"});
+    EXPECT_EQ(call.kind, CommandKind::Core);
+    EXPECT_EQ(call.file, "a.txt");
+    EXPECT_EQ(call.format, OutputFormat::Tsv);
+    // The core's own defaults: at least 3 letters, at least 2 occurrences.
+    EXPECT_EQ(call.minWordLength, "3");
+    EXPECT_EQ(call.minRepeats, "2");
+    EXPECT_TRUE(call.groupForms);
+    EXPECT_FALSE(call.keepFunctionWords);
+    EXPECT_FALSE(call.functionWordsFile);
+
+    call = ParseArguments(Args{"core", "--keep-function-words", "--min-length", "$5", "a.txt",
+                               "--no-grouping", "--min-repeats", "-1", "--function-words", "f.txt",
+                               "--format", "csv"});
+    EXPECT_TRUE(call.keepFunctionWords);
+    EXPECT_FALSE(call.groupForms);
+    EXPECT_EQ(call.minWordLength, "$5");
+    EXPECT_EQ(call.minRepeats, "-1");
+    EXPECT_EQ(call.functionWordsFile, "f.txt");
+    EXPECT_EQ(call.format, OutputFormat::Csv);
+
+    call = ParseArguments(Args{"phrases", "-"});
+    EXPECT_EQ(call.kind, CommandKind::Phrases);
+    EXPECT_EQ(call.phraseWords, 2);
+    EXPECT_EQ(call.file, "-");
+    call = ParseArguments(Args{"phrases", "--words=3", "--no-grouping", "--format=json", "a"});
+    EXPECT_EQ(call.phraseWords, 3);
+    EXPECT_FALSE(call.groupForms);
+    EXPECT_EQ(call.format, OutputFormat::Json);
+
+    call = ParseArguments(Args{"stats", "--format", "tsv", "--function-words", "f", "a"});
+    EXPECT_EQ(call.kind, CommandKind::Stats);
+    EXPECT_EQ(call.functionWordsFile, "f");
+
+    call = ParseArguments(Args{"density", "--keywords", "сад, яблоня белая", "a"});
+    EXPECT_EQ(call.kind, CommandKind::Density);
+    EXPECT_EQ(call.densityKeywords, "сад, яблоня белая");
+    // An empty keywords line is given; that it holds no keyword is the command's error.
+    EXPECT_EQ(ParseArguments(Args{"density", "--keywords", "", "a"}).densityKeywords, "");
+    EXPECT_EQ(ParseArguments(Args{"stats", "--help"}).kind, CommandKind::Help);
+}
+
 TEST(ParseArguments, WrongCallsAreUsageErrors) {
     const Args wrongCalls[] = {
         {},
@@ -84,6 +127,31 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
         {"page", "--title"},
         {"page", "--min-repeats", "3"},
         {"--version", "x"},
+        {"core"},
+        {"core", "a", "b"},
+        {"core", "--format", "xml", "a"},
+        {"core", "--format", "TSV", "a"},
+        {"core", "--format"},
+        {"core", "--words", "2", "a"},
+        {"core", "--keep-function-words=yes", "a"},
+        {"core", "--no-grouping=", "a"},
+        {"core", "--format=", "a"},
+        {"stats", "--encoding", "ebcdic", "a"},
+        {"words", "--no-grouping", "a"},
+        {"words", "--format", "csv", "a"},
+        {"phrases", "--words", "4", "a"},
+        {"phrases", "--words", "1", "a"},
+        {"phrases", "--words", "", "a"},
+        {"phrases", "--words", "x2", "a"},
+        {"phrases", "--keep-function-words", "a"},
+        {"phrases", "--min-length", "3", "a"},
+        {"stats"},
+        {"stats", "--min-repeats", "2", "a"},
+        {"stats", "--format", "yaml", "a"},
+        {"density", "a"},
+        {"density", "--keywords"},
+        {"density", "--keywords", "сад"},
+        {"density", "--function-words", "f", "--keywords", "сад", "a"},
     };
     for (const Args& args : wrongCalls) {
         EXPECT_THROW(ParseArguments(args), UsageError) << ::testing::PrintToString(args);

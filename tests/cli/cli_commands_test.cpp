@@ -17,19 +17,12 @@ namespace quillmark::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Cp;
 using testing::Outcome;
 using testing::ReadWhole;
 using testing::RunTool;
+using testing::Succeeds;
 using testing::TempDir;
-
-Text Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
-
-Outcome Succeeds(const std::vector<std::string>& args, const std::string& input = "") {
-    Outcome outcome = RunTool(args, input);
-    EXPECT_EQ(outcome.exitCode, 0) << ::testing::PrintToString(args) << ": " << outcome.err;
-    EXPECT_EQ(outcome.err, "");
-    return outcome;
-}
 
 TEST(CliWords, PrintsRankedRowsAsCountTabWordInUtf8) {
     TempDir dir;

@@ -70,6 +70,21 @@ TEST_F(CliProgram, ExitCodesAndStreams) {
          "4\tсады\n1\tогород\n",
          ""},
         {{"strip", text}, "", "", 0, "сады сады сады сады\nогород\n", ""},
+        {{"core", text}, "", "", 0, "4\t80.00\tсад\tсады 4\n", ""},
+        {{"density", "--keywords=сад, огород", "-"},
+         "cat " + Quote(text) + " | ",
+         "",
+         0,
+         "сад\t4\t80.00\t!\nогород\t1\t20.00\t!\n",
+         ""},
+        {{"stats", "--format", "csv", "-"},
+         "",
+         "</dev/null",
+         0,
+         "name,value\r\ncharacters,0\r\ncharacters_without_spaces,0\r\nwords,0\r\n"
+         "distinct_words,0\r\ndistinct_lemmas,0\r\nfunction_words,0\r\nwater_percent,0.00\r\n"
+         "classic_nausea,0.00\r\nacademic_nausea,0.00\r\n",
+         ""},
         {{"words", "--min-repeats=0", "-"}, "", "</dev/null", 0, "", ""},
         {{"words", missing},
          "",
@@ -121,12 +136,16 @@ TEST_F(CliProgram, PageBytesReachStandardOutputUnchanged) {
 
 TEST_F(CliProgram, AFullDiskIsNotSuccess) {
     dir_.Write("t.txt", "word word word word\n");
-    const std::string command = Quote(QUILLMARK_CLI_PATH) + " words " + Quote(dir_.File("t.txt")) +
-                                " >/dev/full 2>" + Quote(dir_.File("err"));
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(ReadWhole(dir_.File("err")), "quillmark-cli: Cannot write to standard output.\n");
+    for (const std::string command : {"words", "core", "stats"}) {
+        const std::string line = Quote(QUILLMARK_CLI_PATH) + " " + command + " " +
+                                 Quote(dir_.File("t.txt")) + " >/dev/full 2>" +
+                                 Quote(dir_.File("err"));
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+        EXPECT_EQ(ReadWhole(dir_.File("err")), "quillmark-cli: Cannot write to standard output.\n")
+            << command;
+    }
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TEST(LemmatizerTest, FormsOfAFamilyOfferItsLemma) {
         {u"брать", {u"брать", u"беру", u"брала"}},
         {u"наука", {u"наука", u"науки", u"науке", u"науку"}},
         {u"елка", {u"елка", u"елки"}},
+        {u"мед", {u"мед", u"медом", u"меда"}},
+        {u"зеленый", {u"зеленый", u"зеленые", u"зеленых"}},
     };
     for (const Family& family : families)
         for (const std::u16string& form : family.forms)
@@ -184,6 +186,19 @@ TEST(LemmatizerTest, ThreadsGetTheSameAnswers) {
             });
     }
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+// A plural the dictionary keeps as a root of its own is offered its singular
+// first, so a text that has only the plural still shows the dictionary form;
+// a root of another word (стекло, стечь) keeps its place.
+TEST(LemmatizerTest, PluralRootsOfferTheSingularFirst) {
+    const std::vector<std::pair<std::u16string, std::u16string>> firstLemmas = {
+        {u"пчелы", u"пчела"}, {u"стекло", u"стекло"}, {u"пила", u"пила"}};
+    for (const auto& [word, lemma] : firstLemmas) {
+        const std::vector<std::u16string> lemmas = LemmasOf(Installed(), word);
+        ASSERT_FALSE(lemmas.empty()) << Utf8(word);
+        EXPECT_EQ(lemmas.front(), lemma) << Utf8(word);
+    }
 }
 
 }  // namespace
