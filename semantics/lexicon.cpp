@@ -1,48 +1,36 @@
 #include "semantics/lexicon.h"
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 #include "semantics/function_words.h"
 #include "semantics/normaliser.h"
 #include "text/codepage.h"
+#include "text/encoding.h"
 #include "text/error.h"
 #include "text/line_list.h"
 
 namespace quillmark::semantics {
 namespace {
 
-bool IsValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t extra = 0;
-        if (lead < 0x80) {
-            extra = 0;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-        } else {
-            return false;
-        }
-        if (i + extra >= bytes.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
+// Opens the dictionaries on a thread of its own, so that a caller reads and
+// splits its text meanwhile; the first look-up waits for them.
+class LemmatizerLoadedInBackground : public Lemmatizer {
+public:
+    LemmatizerLoadedInBackground()
+        : loading_(std::async(std::launch::async, &Lemmatizer::OpenInstalled)) {}
 
-// A word list file as text: UTF-8 (with or without its byte order mark) when
-// it is valid UTF-8, else windows-1251, the engine's own code page.
-std::u16string DecodeWordList(std::string bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-    if (IsValidUtf8(bytes)) return FromUtf8(bytes);
-    return Cp1251ToUtf16(bytes);
-}
+    LemmaCandidates Lookup(std::u16string_view word) const override {
+        std::call_once(loaded_, [this] { lemmatizer_ = loading_.get(); });
+        return lemmatizer_->Lookup(word);
+    }
+
+private:
+    mutable std::future<std::unique_ptr<Lemmatizer>> loading_;
+    mutable std::once_flag loaded_;
+    mutable std::unique_ptr<Lemmatizer> lemmatizer_;
+};
 
 }  // namespace
 
@@ -52,7 +40,8 @@ Lexicon::Lexicon(std::unique_ptr<Lemmatizer> lemmatizer, std::vector<std::u16str
 }
 
 std::shared_ptr<Lexicon> Lexicon::LoadInstalled() {
-    return std::make_shared<Lexicon>(Lemmatizer::OpenInstalled(), detail::BuiltInFunctionWords());
+    return std::make_shared<Lexicon>(std::make_unique<LemmatizerLoadedInBackground>(),
+                                     detail::BuiltInFunctionWords());
 }
 
 void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
@@ -63,9 +52,10 @@ void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
 }
 
 void Lexicon::AddFunctionWordsFromFile(const std::string& fileName) {
-    // Read as every other file is, so that a failure names its reason.
-    const std::vector<std::u16string> words =
-        detail::ParseWordList(DecodeWordList(ReadFileBytes(fileName)));
+    // Read and decoded as every other file is, so that a failure names its
+    // reason and any encoding the import knows is understood.
+    const std::vector<std::u16string> words = detail::ParseWordList(
+        Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
     AddFunctionWords(words);
 }
 

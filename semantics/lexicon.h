@@ -16,6 +16,8 @@ namespace quillmark::semantics {
 class Lexicon {
 public:
     // The installed dictionaries and our own list of Russian function words.
+    // It returns at once: the dictionaries open on a thread of their own, and
+    // the first look-up waits for them.
     static std::shared_ptr<Lexicon> LoadInstalled();
     // A lexicon from the parts given (tests).
     Lexicon(std::unique_ptr<Lemmatizer> lemmatizer, std::vector<std::u16string> functionWords);
