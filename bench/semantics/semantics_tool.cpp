@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     const std::shared_ptr<Lexicon> lexicon =
         identity ? std::make_shared<Lexicon>(Lemmatizer::Identity(), std::vector<std::u16string>{})
                  : Lexicon::LoadInstalled();
+    // The dictionaries open in the background; one look-up waits for them, so
+    // that this step shows their loading time.
+    lexicon->lemmatizer().Lookup(u"слово");
     step.Print("lexicon");
 
     std::ifstream in(file, std::ios::binary | std::ios::ate);
