@@ -1,7 +1,8 @@
 // The pass over the text: segments to the tokeniser, words to ids. A long
 // text is cut into chunks at line breaks, and the chunks go in turn to two
-// lanes that run on their own threads, each with a vocabulary of its own;
-// the vocabularies and the chunks' word ids are joined at the end.
+// lanes that run on their own threads, each with a vocabulary of its own.
+// The vocabularies are joined at the end; the chunks' word ids stay as the
+// lanes wrote them and are mapped to the joined vocabulary as they are read.
 
 #include <algorithm>
 #include <array>
@@ -197,30 +198,23 @@ public:
     std::shared_ptr<const TextAnalysis::Data> Finish(const std::function<void(int)>& progress) {
         for (Lane& lane : lanes_) lane.Wait();
         Lane& first = lanes_.front();
-        std::vector<std::uint32_t> remap;
+        std::vector<TokenStream::IdMap> maps(lanes_.size());
         for (std::size_t l = 1; l < lanes_.size(); ++l) {
             Lane& other = lanes_[l];
-            remap.resize(other.words.size());
+            auto map = std::make_shared<std::vector<std::uint32_t>>(other.words.size());
             for (std::uint32_t id = 0; id < other.words.size(); ++id) {
-                remap[id] = first.words.Intern(other.words.Word(id));
-                first.words.AddCount(remap[id], other.words.Count(id));
+                (*map)[id] = first.words.Intern(other.words.Word(id));
+                first.words.AddCount((*map)[id], other.words.Count(id));
             }
+            maps[l] = std::move(map);
             first.characters += other.characters;
             first.nonSpaceCharacters += other.nonSpaceCharacters;
             other.words = WordTable();
         }
-        IdStream ids;
-        for (std::size_t c = 0; c < chunks_.size(); ++c) {
-            const bool remapped = c % lanes_.size() != 0;
-            chunks_[c]->ForEach([&](std::uint32_t id) {
-                if (id == IdStream::SentenceMark) {
-                    if (ids.size() > 0) ids.Push(id);
-                } else {
-                    ids.Push(remapped ? remap[id] : id);
-                }
-            });
-            chunks_[c].reset();
-        }
+        TokenStream ids;
+        for (std::size_t c = 0; c < chunks_.size(); ++c)
+            ids.Append(std::move(chunks_[c]), maps[c % lanes_.size()]);
+        chunks_.clear();
         return BuildAnalysis(lexicon_, std::move(first.words), std::move(ids), first.characters,
                              first.nonSpaceCharacters, stop_, progress);
     }

@@ -50,7 +50,7 @@ struct TextAnalysis::Data {
     std::u16string_view StemText(const Stem& stem) const {
         return std::u16string_view(stemChars).substr(stem.offset, stem.length);
     }
-    detail::IdStream tokens;  // word ids in text order, sentences marked
+    detail::TokenStream tokens;  // word ids in text order, sentences marked
     TextMetrics metrics;
 
     // The lemma, or for a group no dictionary knows its most frequent form.
@@ -67,7 +67,7 @@ namespace detail {
 
 // Groups the words of a text and works out its metrics. `progress` gets 0..100.
 std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
-                                                        IdStream tokens, std::int64_t characters,
+                                                        TokenStream tokens, std::int64_t characters,
                                                         std::int64_t nonSpaceCharacters,
                                                         std::stop_token stop,
                                                         const std::function<void(int)>& progress);

@@ -116,7 +116,7 @@ TextMetrics Measure(const TextAnalysis::Data& data, std::int64_t characters,
 }  // namespace
 
 std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
-                                                        IdStream tokens, std::int64_t characters,
+                                                        TokenStream tokens, std::int64_t characters,
                                                         std::int64_t nonSpaceCharacters,
                                                         std::stop_token stop,
                                                         const std::function<void(int)>& progress) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <future>
-#include <mutex>
 
 #include "semantics/lemmatizer_sources.h"
 #include "semantics/normaliser.h"
@@ -15,55 +14,33 @@
 namespace quillmark::semantics {
 namespace {
 
-// libstemmer's stemmers keep their work in the object: each call borrows one
-// from this pool, so that threads never share one and never wait for one.
-class StemmerPool {
+// libstemmer's stemmers keep their work in the object: each thread has one of
+// its own, so that threads never share one and never wait for one (a pool
+// behind a lock cost more than the stemming on two cores).
+class ThreadStemmer {
 public:
-    ~StemmerPool() {
-        for (sb_stemmer* stemmer : idle_) sb_stemmer_delete(stemmer);
+    ThreadStemmer() : stemmer_(sb_stemmer_new("russian", "UTF_8")) {}
+    ~ThreadStemmer() {
+        if (stemmer_ != nullptr) sb_stemmer_delete(stemmer_);
     }
+    ThreadStemmer(const ThreadStemmer&) = delete;
+    ThreadStemmer& operator=(const ThreadStemmer&) = delete;
 
     std::u16string Stem(std::u16string_view word) {
+        if (stemmer_ == nullptr) return std::u16string(word);
         const std::string utf8 = ToUtf8(word);
-        sb_stemmer* stemmer = Borrow();
-        if (stemmer == nullptr) return std::u16string(word);
         const sb_symbol* stem =
-            sb_stemmer_stem(stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
+            sb_stemmer_stem(stemmer_, reinterpret_cast<const sb_symbol*>(utf8.data()),
                             static_cast<int>(utf8.size()));
         // Out of memory: the word stands for itself.
-        std::u16string result =
-            stem == nullptr ? std::u16string(word)
-                            : FromUtf8({reinterpret_cast<const char*>(stem),
-                                        static_cast<std::size_t>(sb_stemmer_length(stemmer))});
-        Return(stemmer);
-        return result;
+        if (stem == nullptr) return std::u16string(word);
+        return FromUtf8({reinterpret_cast<const char*>(stem),
+                         static_cast<std::size_t>(sb_stemmer_length(stemmer_))});
     }
 
 private:
-    sb_stemmer* Borrow() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (!idle_.empty()) {
-                sb_stemmer* stemmer = idle_.back();
-                idle_.pop_back();
-                return stemmer;
-            }
-        }
-        return sb_stemmer_new("russian", "UTF_8");
-    }
-    void Return(sb_stemmer* stemmer) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        idle_.push_back(stemmer);
-    }
-
-    std::mutex mutex_;
-    std::vector<sb_stemmer*> idle_;
+    sb_stemmer* stemmer_;
 };
-
-StemmerPool& Stemmers() {
-    static StemmerPool pool;
-    return pool;
-}
 
 class ChainLemmatizer : public Lemmatizer {
 public:
@@ -136,7 +113,8 @@ void NormaliseLemma(std::u16string& lemma) {
 }
 
 std::u16string SnowballStem(std::u16string_view normalisedWord) {
-    return Stemmers().Stem(normalisedWord);
+    thread_local ThreadStemmer stemmer;
+    return stemmer.Stem(normalisedWord);
 }
 
 std::unique_ptr<Lemmatizer> MakeLemmatizerChain(std::vector<std::unique_ptr<LemmaSource>> sources) {

@@ -33,13 +33,35 @@ bool IsPlainRussian(std::u16string_view text) {
     return true;
 }
 
+// A row as the sort sees it, laid out together so that most comparisons read
+// no more than the two items: the count, then the first four units of a plain
+// headword, whose order is the order of the headwords while they differ.
+struct SortItem {
+    std::int64_t count;
+    std::uint64_t prefix;
+    std::uint32_t row;
+    bool plain;
+};
+
+std::uint64_t PrefixOf(std::u16string_view word) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        prefix = (prefix << 16) | (i < word.size() ? word[i] : 0);
+    }
+    return prefix;
+}
+
 }  // namespace
 
 void RowOrder::Sort(std::vector<std::uint32_t>& index, const std::vector<std::int64_t>& counts,
                     const std::vector<std::u16string_view>& headwords) const {
     auto* collator = static_cast<UCollator*>(collator_);
-    std::vector<std::uint8_t> plain(counts.size(), 0);
-    for (const std::uint32_t i : index) plain[i] = IsPlainRussian(headwords[i]) ? 1 : 0;
+    std::vector<SortItem> items;
+    items.reserve(index.size());
+    for (const std::uint32_t i : index) {
+        const bool plain = IsPlainRussian(headwords[i]);
+        items.push_back({counts[i], plain ? PrefixOf(headwords[i]) : 0, i, plain});
+    }
     // Sort keys only where a comparison needs them, made once per row and
     // held apart from the many rows that never need one.
     constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -66,14 +88,17 @@ void RowOrder::Sort(std::vector<std::uint32_t>& index, const std::vector<std::in
         out.resize(length);
         return out;
     };
-    std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (counts[a] != counts[b]) return counts[a] > counts[b];
-        if (plain[a] == 0 || plain[b] == 0) {
-            const int order = key(a).compare(key(b));
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        if (a.count != b.count) return a.count > b.count;
+        if (a.plain && b.plain) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        } else {
+            const int order = key(a.row).compare(key(b.row));
             if (order != 0) return order < 0;
         }
-        return headwords[a] < headwords[b];
+        return headwords[a.row] < headwords[b.row];
     });
+    for (std::size_t k = 0; k < items.size(); ++k) index[k] = items[k].row;
 }
 
 }  // namespace quillmark::semantics::detail

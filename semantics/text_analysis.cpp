@@ -98,14 +98,52 @@ void FillCoreRow(const TextAnalysis::Data& d, const CoreOptions& options, const 
     row.forms.resize(forms);
 }
 
+// The rows are filled in the order of the core, from all over the analysis,
+// and each read depends on the one before: ask the memory for the reads of the
+// rows a little ahead, a step further the further ahead the row. Inlined by
+// force: GCC takes a function that only prefetches for one without effects
+// and drops the call.
+[[gnu::always_inline]] inline void PrefetchCoreRows(const TextAnalysis::Data& d,
+                                                    const CoreOptions& options,
+                                                    const CoreCandidates& c, std::size_t k) {
+    const std::size_t n = c.order.size();
+    if (k + 16 < n) {
+        const std::uint32_t i = c.order[k + 16];
+        __builtin_prefetch(&c.sources[i]);
+        __builtin_prefetch(&c.counts[i]);
+        __builtin_prefetch(&c.headwords[i]);
+    }
+    if (k + 12 < n) {
+        const std::uint32_t i = c.order[k + 12];
+        __builtin_prefetch(c.headwords[i].data());
+        if (options.groupForms) __builtin_prefetch(&d.groups[c.sources[i]]);
+    }
+    if (!options.groupForms) return;
+    if (k + 8 < n) {
+        const WordGroup& g = d.groups[c.sources[c.order[k + 8]]];
+        __builtin_prefetch(&d.groupWords[g.firstWord]);
+    }
+    if (k + 4 < n) {
+        const WordGroup& g = d.groups[c.sources[c.order[k + 4]]];
+        for (const std::uint32_t w : d.WordsOf(g).first(std::min<std::size_t>(g.wordCount, 4)))
+            d.words.PrefetchEntry(w);
+    }
+    if (k + 2 < n) {
+        const WordGroup& g = d.groups[c.sources[c.order[k + 2]]];
+        for (const std::uint32_t w : d.WordsOf(g).first(std::min<std::size_t>(g.wordCount, 4)))
+            d.words.PrefetchText(w);
+    }
+}
+
 }  // namespace
 
 std::vector<CoreRow> TextAnalysis::Core(const CoreOptions& options) const {
     const CoreCandidates candidates = OrderedCandidates(*data_, options);
     std::vector<CoreRow> rows;
     rows.reserve(candidates.order.size());
-    for (const std::uint32_t i : candidates.order) {
-        FillCoreRow(*data_, options, candidates, i, rows.emplace_back());
+    for (std::size_t k = 0; k < candidates.order.size(); ++k) {
+        PrefetchCoreRows(*data_, options, candidates, k);
+        FillCoreRow(*data_, options, candidates, candidates.order[k], rows.emplace_back());
     }
     return rows;
 }
@@ -114,8 +152,9 @@ void TextAnalysis::ForEachCoreRow(const CoreOptions& options,
                                   const std::function<void(const CoreRow&)>& take) const {
     const CoreCandidates candidates = OrderedCandidates(*data_, options);
     CoreRow row;
-    for (const std::uint32_t i : candidates.order) {
-        FillCoreRow(*data_, options, candidates, i, row);
+    for (std::size_t k = 0; k < candidates.order.size(); ++k) {
+        PrefetchCoreRows(*data_, options, candidates, k);
+        FillCoreRow(*data_, options, candidates, candidates.order[k], row);
         take(row);
     }
 }

@@ -33,7 +33,7 @@ public:
         return id;
     }
     static std::uint64_t Hash(std::u16string_view word);
-    void Prefetch(std::uint64_t hash) const {
+    [[gnu::always_inline]] void Prefetch(std::uint64_t hash) const {
         __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     }
     // The id of `word`, or NotFound.
@@ -46,6 +46,15 @@ public:
         return std::u16string_view(chars_).substr(e.offset, e.length);
     }
     std::int64_t Count(std::uint32_t id) const { return counts_[id]; }
+    // Asks the memory for a word's place and count, and once they have come
+    // (a later call), for its text.
+    [[gnu::always_inline]] void PrefetchEntry(std::uint32_t id) const {
+        __builtin_prefetch(&entries_[id]);
+        __builtin_prefetch(&counts_[id]);
+    }
+    [[gnu::always_inline]] void PrefetchText(std::uint32_t id) const {
+        __builtin_prefetch(&chars_[entries_[id].offset]);
+    }
     void AddCount(std::uint32_t id, std::int64_t count) { counts_[id] += count; }
 
 private:
@@ -117,6 +126,47 @@ private:
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     std::vector<std::size_t> lengths_;  // bytes used in each full block
     std::size_t used_ = kBlock;
+    std::size_t size_ = 0;
+};
+
+// The word ids of a text as the pass over it left them: the streams of its
+// chunks in order, each with the map from its lane's ids to the text's ids
+// (none for the lane whose vocabulary became the text's). Mapping while
+// reading spares rewriting every id of a long text after the pass.
+class TokenStream {
+public:
+    using IdMap = std::shared_ptr<const std::vector<std::uint32_t>>;
+
+    void Append(std::unique_ptr<IdStream> chunk, IdMap map) {
+        size_ += chunk->size();
+        chunks_.push_back({std::move(chunk), std::move(map)});
+    }
+    // Ids and sentence marks.
+    std::size_t size() const { return size_; }
+
+    // The ids in text order, with a mark before each sentence but the first.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        bool started = false;
+        for (const Chunk& chunk : chunks_) {
+            const std::uint32_t* map = chunk.map ? chunk.map->data() : nullptr;
+            chunk.ids->ForEach([&](std::uint32_t id) {
+                if (id == IdStream::SentenceMark) {
+                    if (started) visit(id);
+                    return;
+                }
+                started = true;
+                visit(map != nullptr ? map[id] : id);
+            });
+        }
+    }
+
+private:
+    struct Chunk {
+        std::unique_ptr<IdStream> ids;
+        IdMap map;
+    };
+    std::vector<Chunk> chunks_;
     std::size_t size_ = 0;
 };
 
