@@ -5,7 +5,7 @@
 #include "semantics/function_words.h"
 #include "semantics/normaliser.h"
 #include "semantics/semantic_analysis.h"
-#include "semantics/tokenizer.h"
+#include "semantics/tokeniser.h"
 #include "text/codepage.h"
 
 namespace quillmark::fuzz {
@@ -16,7 +16,7 @@ using namespace quillmark::semantics;
 // A dictionary by rule, with the ambiguity of a real one: a word of four
 // letters or more is a form of itself without its last letter, and one
 // ending in и also of that with ь; shorter words are unknown.
-class RuleLemmatizer : public Lemmatizer {
+class RuleLemmatiser : public Lemmatiser {
 public:
     LemmaCandidates Lookup(std::u16string_view word) const override {
         LemmaCandidates out;
@@ -31,7 +31,7 @@ public:
 };
 
 const Lexicon& FuzzLexicon() {
-    static const Lexicon lexicon(std::make_unique<RuleLemmatizer>(),
+    static const Lexicon lexicon(std::make_unique<RuleLemmatiser>(),
                                  detail::BuiltInFunctionWords());
     return lexicon;
 }
@@ -55,19 +55,19 @@ std::string Show(const semantics::detail::Tokens& tokens) {
 // Both paths of the tokeniser, with the text cut at its line breaks for the
 // fast one and whole for ICU.
 std::string CompareTokenisers(std::string_view text) {
-    using semantics::detail::Tokenizer;
+    using semantics::detail::Tokeniser;
     semantics::detail::Tokens fast;
     semantics::detail::Tokens icu;
-    Tokenizer fastTokenizer;
+    Tokeniser fastTokeniser;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || text[i] == '\r') {
-            fastTokenizer.Tokenise(text.substr(start, i + 1 - start), fast);
+            fastTokeniser.Tokenise(text.substr(start, i + 1 - start), fast);
             start = i + 1;
         }
     }
-    fastTokenizer.Tokenise(text.substr(start), fast);
-    Tokenizer(Tokenizer::Path::IcuOnly).Tokenise(text, icu);
+    fastTokeniser.Tokenise(text.substr(start), fast);
+    Tokeniser(Tokeniser::Path::IcuOnly).Tokenise(text, icu);
     if (fast != icu)
         return "tokenisers differ on " + Quoted(text) + ":" + Show(fast) + " /// " + Show(icu);
     return {};

@@ -6,7 +6,7 @@
 
 #include "semantics/analysis_data.h"
 #include "semantics/normaliser.h"
-#include "semantics/tokenizer.h"
+#include "semantics/tokeniser.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -65,7 +65,7 @@ std::vector<std::string> SplitKeywords(std::string_view line) {
 
 std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywords) const {
     const Data& d = *data_;
-    detail::Tokenizer tokenizer(detail::Tokenizer::Path::IcuOnly);
+    detail::Tokeniser tokeniser(detail::Tokeniser::Path::IcuOnly);
     detail::Tokens tokens;
     std::vector<DensityRow> rows;
     std::vector<Pattern> patterns;
@@ -77,7 +77,7 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
         DensityRow row;
         row.keyword = std::string(keyword);
         tokens.Clear();
-        tokenizer.TokeniseUnicode(FromUtf8(keyword), tokens);
+        tokeniser.TokeniseUnicode(FromUtf8(keyword), tokens);
         row.keywordWords = static_cast<std::int64_t>(tokens.words.size());
         Pattern pattern;
         for (const detail::TokenisedWord& word : tokens.words) {

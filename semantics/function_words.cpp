@@ -1,7 +1,7 @@
 #include "semantics/function_words.h"
 
 #include "semantics/normaliser.h"
-#include "semantics/tokenizer.h"
+#include "semantics/tokeniser.h"
 
 namespace quillmark::semantics::detail {
 
@@ -14,9 +14,9 @@ std::vector<std::u16string> ParseWordList(std::u16string_view text) {
         if (unit == u'#') comment = true;
         uncommented += comment ? u' ' : unit;
     }
-    Tokenizer tokenizer(Tokenizer::Path::IcuOnly);
+    Tokeniser tokeniser(Tokeniser::Path::IcuOnly);
     Tokens tokens;
-    tokenizer.TokeniseUnicode(uncommented, tokens);
+    tokeniser.TokeniseUnicode(uncommented, tokens);
     std::vector<std::u16string> words;
     words.reserve(tokens.words.size());
     for (const TokenisedWord& word : tokens.words) words.emplace_back(tokens.Word(word));

@@ -28,7 +28,7 @@ void ReportProgress(const std::function<void(int)>& progress, int value) {
 }
 
 // Looks up words [first, first + out.size()) on several threads.
-void LookUpBlock(const Lemmatizer& lemmatizer, const WordTable& words, std::uint32_t first,
+void LookUpBlock(const Lemmatiser& lemmatiser, const WordTable& words, std::uint32_t first,
                  std::vector<LemmaCandidates>& out, std::stop_token stop) {
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
@@ -39,7 +39,7 @@ void LookUpBlock(const Lemmatizer& lemmatizer, const WordTable& words, std::uint
                 if (stop.stop_requested()) return;
                 const std::size_t end = std::min(out.size(), i + 64);
                 for (std::size_t k = i; k < end; ++k) {
-                    out[k] = lemmatizer.Lookup(words.Word(first + static_cast<std::uint32_t>(k)));
+                    out[k] = lemmatiser.Lookup(words.Word(first + static_cast<std::uint32_t>(k)));
                 }
             }
         } catch (...) {
@@ -135,7 +135,7 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     for (std::uint32_t first = 0; first < n; first += kBlock) {
         if (stop.stop_requested()) throw AnalysisCancelled{};
         block.assign(std::min<std::size_t>(kBlock, n - first), LemmaCandidates{});
-        LookUpBlock(lexicon.lemmatizer(), words, first, block, stop);
+        LookUpBlock(lexicon.lemmatiser(), words, first, block, stop);
         if (stop.stop_requested()) throw AnalysisCancelled{};
         for (std::size_t k = 0; k < block.size(); ++k) {
             const std::uint32_t id = first + static_cast<std::uint32_t>(k);
@@ -257,7 +257,7 @@ std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view wo
     if (id != WordTable::NotFound) return data.wordGroup[id];
     if (data.lexicon == nullptr) return WordTable::NotFound;
     // A form the text lacks: the candidate lemma most frequent in the text.
-    const LemmaCandidates found = data.lexicon->lemmatizer().Lookup(word);
+    const LemmaCandidates found = data.lexicon->lemmatiser().Lookup(word);
     const bool functionWord = data.lexicon->IsFunctionWord(word);
     std::uint32_t best = WordTable::NotFound;
     std::vector<std::u16string> lemmas;

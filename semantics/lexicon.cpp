@@ -16,31 +16,31 @@ namespace {
 
 // Opens the dictionaries on a thread of its own, so that a caller reads and
 // splits its text meanwhile; the first look-up waits for them.
-class LemmatizerLoadedInBackground : public Lemmatizer {
+class LemmatiserLoadedInBackground : public Lemmatiser {
 public:
-    LemmatizerLoadedInBackground()
-        : loading_(std::async(std::launch::async, &Lemmatizer::OpenInstalled)) {}
+    LemmatiserLoadedInBackground()
+        : loading_(std::async(std::launch::async, &Lemmatiser::OpenInstalled)) {}
 
     LemmaCandidates Lookup(std::u16string_view word) const override {
-        std::call_once(loaded_, [this] { lemmatizer_ = loading_.get(); });
-        return lemmatizer_->Lookup(word);
+        std::call_once(loaded_, [this] { lemmatiser_ = loading_.get(); });
+        return lemmatiser_->Lookup(word);
     }
 
 private:
-    mutable std::future<std::unique_ptr<Lemmatizer>> loading_;
+    mutable std::future<std::unique_ptr<Lemmatiser>> loading_;
     mutable std::once_flag loaded_;
-    mutable std::unique_ptr<Lemmatizer> lemmatizer_;
+    mutable std::unique_ptr<Lemmatiser> lemmatiser_;
 };
 
 }  // namespace
 
-Lexicon::Lexicon(std::unique_ptr<Lemmatizer> lemmatizer, std::vector<std::u16string> functionWords)
-    : lemmatizer_(std::move(lemmatizer)) {
+Lexicon::Lexicon(std::unique_ptr<Lemmatiser> lemmatiser, std::vector<std::u16string> functionWords)
+    : lemmatiser_(std::move(lemmatiser)) {
     AddFunctionWords(functionWords);
 }
 
 std::shared_ptr<Lexicon> Lexicon::LoadInstalled() {
-    return std::make_shared<Lexicon>(std::make_unique<LemmatizerLoadedInBackground>(),
+    return std::make_shared<Lexicon>(std::make_unique<LemmatiserLoadedInBackground>(),
                                      detail::BuiltInFunctionWords());
 }
 

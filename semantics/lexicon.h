@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "semantics/lemmatizer.h"
+#include "semantics/lemmatiser.h"
 
 namespace quillmark::semantics {
 
@@ -20,7 +20,7 @@ public:
     // the first look-up waits for them.
     static std::shared_ptr<Lexicon> LoadInstalled();
     // A lexicon from the parts given (tests).
-    Lexicon(std::unique_ptr<Lemmatizer> lemmatizer, std::vector<std::u16string> functionWords);
+    Lexicon(std::unique_ptr<Lemmatiser> lemmatiser, std::vector<std::u16string> functionWords);
 
     // Adds function words (normalised as words are: lower case, ё as е).
     // Call before the lexicon is shared.
@@ -32,10 +32,10 @@ public:
     void AddFunctionWordsFromFile(const std::string& fileName);
 
     bool IsFunctionWord(std::u16string_view normalisedWord) const;
-    const Lemmatizer& lemmatizer() const { return *lemmatizer_; }
+    const Lemmatiser& lemmatiser() const { return *lemmatiser_; }
 
 private:
-    std::unique_ptr<Lemmatizer> lemmatizer_;
+    std::unique_ptr<Lemmatiser> lemmatiser_;
     std::vector<std::u16string> functionWords_;  // sorted
 };
 

@@ -27,6 +27,11 @@ struct ProgramData;
 
 // The main window: the search page, the page-building page and the status line. Every
 // handler runs through RunHandler, so an error is shown and never leaves the handler.
+//
+// TForm1, its controls' names and its handlers' names (ButtonFindWordsClick, Timer1Timer, ...)
+// are this window's established names, kept as users' scripts and our tests know them; the
+// handlers live in main_window_*.cpp by the part of the window they serve. Classes added
+// beside it (the third page, the models, the seams) follow the project's own style.
 class TForm1 : public QWidget {
     Q_OBJECT
 

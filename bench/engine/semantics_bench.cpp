@@ -17,7 +17,7 @@ namespace {
 using namespace quillmark::semantics;
 
 const Lexicon& PlainLexicon() {
-    static const Lexicon lexicon(Lemmatizer::Identity(), semantics::detail::BuiltInFunctionWords());
+    static const Lexicon lexicon(Lemmatiser::Identity(), semantics::detail::BuiltInFunctionWords());
     return lexicon;
 }
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/corpus/corpus.h"
-#include "semantics/lemmatizer_sources.h"
+#include "semantics/lemmatiser_sources.h"
 #include "text/codepage.h"
 
 namespace qs = quillmark::semantics;
@@ -130,13 +130,13 @@ void ShowDetails(const std::vector<Form>& forms, const std::vector<std::u16strin
 }
 
 // The best of a few rounds: the machine may be busy with other work.
-double MicrosecondsPerLookup(const qs::Lemmatizer& lemmatizer,
+double MicrosecondsPerLookup(const qs::Lemmatiser& lemmatiser,
                              const std::vector<std::u16string>& words) {
     double best = 0;
     for (int round = 0; round < 3; ++round) {
         const auto start = std::chrono::steady_clock::now();
         std::size_t found = 0;
-        for (const auto& word : words) found += lemmatizer.Lookup(word).lemmas.size();
+        for (const auto& word : words) found += lemmatiser.Lookup(word).lemmas.size();
         const std::chrono::duration<double, std::micro> spent =
             std::chrono::steady_clock::now() - start;
         const double each =
@@ -187,10 +187,10 @@ std::vector<std::u16string> DictionaryWords(std::size_t count) {
 
 struct Config {
     std::string name;
-    std::unique_ptr<qs::Lemmatizer> lemmatizer;
+    std::unique_ptr<qs::Lemmatiser> lemmatiser;
 };
 
-std::unique_ptr<qs::Lemmatizer> Chain(bool apertium, bool hunspell) {
+std::unique_ptr<qs::Lemmatiser> Chain(bool apertium, bool hunspell) {
     std::vector<std::unique_ptr<qs::LemmaSource>> sources;
     if (apertium) {
         auto source = qs::OpenApertium(qs::ApertiumRussianAnalyser);
@@ -202,7 +202,7 @@ std::unique_ptr<qs::Lemmatizer> Chain(bool apertium, bool hunspell) {
         if (!source) return nullptr;
         sources.push_back(std::move(source));
     }
-    return qs::MakeLemmatizerChain(std::move(sources));
+    return qs::MakeLemmatiserChain(std::move(sources));
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     configs.push_back({"Hunspell, else stem", Chain(false, true)});
     configs.push_back({"Apertium, else stem", Chain(true, false)});
     const auto loadStart = std::chrono::steady_clock::now();
-    configs.push_back({"chain (installed)", qs::Lemmatizer::OpenInstalled()});
+    configs.push_back({"chain (installed)", qs::Lemmatiser::OpenInstalled()});
     const std::chrono::duration<double, std::milli> loadTime =
         std::chrono::steady_clock::now() - loadStart;
 
@@ -240,12 +240,12 @@ int main(int argc, char** argv) {
     std::printf("%-22s %8s %8s   %10s %10s %10s\n", "source", "joined", "wrong", "us/table",
                 "us/dict", "us/made-up");
     for (const auto& config : configs) {
-        if (!config.lemmatizer) {
+        if (!config.lemmatiser) {
             std::printf("%-22s (dictionary missing)\n", config.name.c_str());
             continue;
         }
         std::vector<qs::LemmaCandidates> candidates;
-        for (const auto& form : forms) candidates.push_back(config.lemmatizer->Lookup(form.word));
+        for (const auto& form : forms) candidates.push_back(config.lemmatiser->Lookup(form.word));
         const auto keys = GroupKeys(candidates);
         const Quality q = Measure(forms, keys);
         const double joinedShare =
@@ -254,9 +254,9 @@ int main(int argc, char** argv) {
                                                 : 100.0 * static_cast<double>(q.joinedWrong) /
                                                       static_cast<double>(q.joined);
         std::printf("%-22s %7.1f%% %7.1f%%   %10.2f %10.2f %10.2f\n", config.name.c_str(),
-                    joinedShare, wrongShare, MicrosecondsPerLookup(*config.lemmatizer, tableWords),
-                    MicrosecondsPerLookup(*config.lemmatizer, dictionaryWords),
-                    MicrosecondsPerLookup(*config.lemmatizer, madeUpWords));
+                    joinedShare, wrongShare, MicrosecondsPerLookup(*config.lemmatiser, tableWords),
+                    MicrosecondsPerLookup(*config.lemmatiser, dictionaryWords),
+                    MicrosecondsPerLookup(*config.lemmatiser, madeUpWords));
         if (details) ShowDetails(forms, keys);
     }
     std::printf(

@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
     }
     Step step;
     const std::shared_ptr<Lexicon> lexicon =
-        identity ? std::make_shared<Lexicon>(Lemmatizer::Identity(), std::vector<std::u16string>{})
+        identity ? std::make_shared<Lexicon>(Lemmatiser::Identity(), std::vector<std::u16string>{})
                  : Lexicon::LoadInstalled();
     // The dictionaries open in the background; one look-up waits for them, so
     // that this step shows their loading time.
-    lexicon->lemmatizer().Lookup(u"слово");
+    lexicon->lemmatiser().Lookup(u"слово");
     step.Print("lexicon");
 
     std::ifstream in(file, std::ios::binary | std::ios::ate);

@@ -6,19 +6,19 @@
 #include <unicode/coll.h>
 
 #include "semantics/analysis_data.h"
-#include "semantics/fake_lemmatizer.h"
+#include "semantics/fake_lemmatiser.h"
 #include "semantics/semantic_analysis.h"
 #include "text/codepage.h"
 
 namespace quillmark::semantics {
 namespace {
 
-using testing::FakeLemmatizer;
+using testing::FakeLemmatiser;
 using testing::Words;
 
 std::shared_ptr<Lexicon> MakeLexicon() {
     return std::make_shared<Lexicon>(
-        std::make_unique<FakeLemmatizer>(std::map<std::string, std::vector<std::string>>{
+        std::make_unique<FakeLemmatiser>(std::map<std::string, std::vector<std::string>>{
             {"наука", {"наука"}},
             {"науки", {"наука"}},
             {"науку", {"наука"}},
@@ -304,10 +304,10 @@ TEST(AnalysisTest, CancellationAndProgress) {
 }
 
 TEST(AnalysisTest, EachDistinctWordIsLookedUpOnce) {
-    auto lemmatizer =
-        std::make_unique<FakeLemmatizer>(std::map<std::string, std::vector<std::string>>{});
-    const FakeLemmatizer& fake = *lemmatizer;
-    const Lexicon lexicon(std::move(lemmatizer), {});
+    auto lemmatiser =
+        std::make_unique<FakeLemmatiser>(std::map<std::string, std::vector<std::string>>{});
+    const FakeLemmatiser& fake = *lemmatiser;
+    const Lexicon lexicon(std::move(lemmatiser), {});
     Analyse("сад сад Сад сады сад", lexicon);
     EXPECT_EQ(fake.lookups, 2);
 }

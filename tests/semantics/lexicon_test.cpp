@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "semantics/fake_lemmatizer.h"
+#include "semantics/fake_lemmatiser.h"
 #include "semantics/function_words.h"
 #include "semantics/semantic_analysis.h"
 #include "temp_dir.h"
@@ -10,11 +10,11 @@
 namespace quillmark::semantics {
 namespace {
 
-using testing::FakeLemmatizer;
+using testing::FakeLemmatiser;
 using testing::Words;
 
 TEST(LexiconTest, BuiltInListHoldsEveryKindOfFunctionWord) {
-    const Lexicon lexicon(Lemmatizer::Identity(), detail::BuiltInFunctionWords());
+    const Lexicon lexicon(Lemmatiser::Identity(), detail::BuiltInFunctionWords());
     // A preposition, a compound one, conjunctions, particles, pronoun forms, modal words;
     // ё listed as written is found as е.
     for (const char* word : {"в", "из-за", "и", "чтобы", "же", "не", "который", "которых", "ее",
@@ -29,7 +29,7 @@ TEST(LexiconTest, BuiltInListHoldsEveryKindOfFunctionWord) {
 
 TEST(LexiconTest, ExtendedFromAFileInUtf8OrWindows1251) {
     const quillmark::testing::TempDir dir;
-    Lexicon lexicon(Lemmatizer::Identity(), Words({"и"}));
+    Lexicon lexicon(Lemmatiser::Identity(), Words({"и"}));
     lexicon.AddFunctionWordsFromFile(
         dir.Write("utf8.txt", "\xEF\xBB\xBF# свои слова\r\nСад\nЁлка, ТИПА\n"));
     lexicon.AddFunctionWordsFromFile(dir.Write("cp1251.txt", Utf8ToCp1251("Котлета\r\n")));
@@ -49,10 +49,10 @@ TEST(LexiconTest, ExtendedFromAFileInUtf8OrWindows1251) {
 
 TEST(LexiconTest, FunctionWordsAreHonouredByForm) {
     // Function words by their form, and through their lemma: мной is not listed but its lemma is.
-    auto lemmatizer =
-        std::make_unique<FakeLemmatizer>(std::map<std::string, std::vector<std::string>>{
+    auto lemmatiser =
+        std::make_unique<FakeLemmatiser>(std::map<std::string, std::vector<std::string>>{
             {"мной", {"я"}}, {"уже", {"узкий", "уже"}}, {"узкий", {"узкий"}}});
-    const Lexicon lexicon(std::move(lemmatizer), Words({"я", "уже"}));
+    const Lexicon lexicon(std::move(lemmatiser), Words({"я", "уже"}));
     const TextAnalysis analysis = AnalyseText(Utf8ToCp1251("Я и мной уже узкий"), lexicon);
     EXPECT_EQ(analysis.Metrics().functionWords, 3);  // я, мной, уже
     std::string rows;

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "form_fixture.h"
-#include "semantics/fake_lemmatizer.h"
+#include "semantics/fake_lemmatiser.h"
 #include "text/codepage.h"
 #include "text/error.h"
 #include "ui/analysis_page.h"
@@ -37,7 +37,7 @@ Text Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
 
 std::shared_ptr<const Lexicon> GardenLexicon() {
     return std::make_shared<Lexicon>(
-        std::make_unique<semantics::testing::FakeLemmatizer>(
+        std::make_unique<semantics::testing::FakeLemmatiser>(
             std::map<std::string, std::vector<std::string>>{{"морковь", {"морковь"}},
                                                             {"моркови", {"морковь"}},
                                                             {"растет", {"расти"}},
@@ -353,7 +353,7 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
 }
 
 // Holds every look-up until the test opens it, so that an analysis is caught while it runs.
-class GateLemmatizer : public semantics::Lemmatizer {
+class GateLemmatiser : public semantics::Lemmatiser {
 public:
     semantics::LemmaCandidates Lookup(std::u16string_view word) const override {
         ++lookups;
@@ -365,10 +365,10 @@ public:
 };
 
 TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
-    auto lemmatizer = std::make_unique<GateLemmatizer>();
-    GateLemmatizer& gate = *lemmatizer;
+    auto lemmatiser = std::make_unique<GateLemmatiser>();
+    GateLemmatiser& gate = *lemmatiser;
     auto lexicon =
-        std::make_shared<const Lexicon>(std::move(lemmatizer), std::vector<std::u16string>{});
+        std::make_shared<const Lexicon>(std::move(lemmatiser), std::vector<std::u16string>{});
     page->SetLexiconLoader([lexicon] { return lexicon; });
     EnterText("MemoText", Cp("Старый текст, старый текст."));
     QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();

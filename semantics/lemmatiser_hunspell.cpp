@@ -19,7 +19,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "semantics/lemmatizer_sources.h"
+#include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
 
 namespace quillmark::semantics {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "semantics/normaliser.h"
-#include "semantics/tokenizer.h"
+#include "semantics/tokeniser.h"
 #include "text/codepage.h"
 
 namespace quillmark::semantics::detail {
@@ -20,10 +20,10 @@ std::string Show(const Tokens& tokens) {
     return out;
 }
 
-Tokens Tokenise(std::string_view cp1251, Tokenizer::Path path = Tokenizer::Path::Auto) {
-    Tokenizer tokenizer(path);
+Tokens Tokenise(std::string_view cp1251, Tokeniser::Path path = Tokeniser::Path::Auto) {
+    Tokeniser tokeniser(path);
     Tokens tokens;
-    tokenizer.Tokenise(cp1251, tokens);
+    tokeniser.Tokenise(cp1251, tokens);
     return tokens;
 }
 
@@ -32,7 +32,7 @@ struct Case {
     const char* words;
 };
 
-TEST(TokenizerTest, WordsAndSentences) {
+TEST(TokeniserTest, WordsAndSentences) {
     const Case cases[] = {
         // Compounds stay whole; dashes, quotes and ellipses never stick to a word.
         {"Из-за угла вышел кто-то.", "из-за угла вышел кто-то"},
@@ -65,11 +65,11 @@ TEST(TokenizerTest, WordsAndSentences) {
     for (const Case& c : cases) {
         const Text text = Utf8ToCp1251(c.utf8);
         EXPECT_EQ(Show(Tokenise(text)), c.words) << c.utf8;
-        EXPECT_EQ(Tokenise(text), Tokenise(text, Tokenizer::Path::IcuOnly)) << c.utf8;
+        EXPECT_EQ(Tokenise(text), Tokenise(text, Tokeniser::Path::IcuOnly)) << c.utf8;
     }
 }
 
-TEST(TokenizerTest, CountsCharactersWithoutLineBreaks) {
+TEST(TokeniserTest, CountsCharactersWithoutLineBreaks) {
     const Tokens tokens = Tokenise(Utf8ToCp1251("Да,\tнет\r\n&nbsp;и\n"));
     EXPECT_EQ(tokens.characters, 9);  // Д а , TAB н е т NBSP и
     EXPECT_EQ(tokens.nonSpaceCharacters, 7);
@@ -78,18 +78,18 @@ TEST(TokenizerTest, CountsCharactersWithoutLineBreaks) {
     EXPECT_EQ(plain.nonSpaceCharacters, 7);
 }
 
-TEST(TokenizerTest, SentenceStateCarriesAcrossSegments) {
-    Tokenizer tokenizer;
+TEST(TokeniserTest, SentenceStateCarriesAcrossSegments) {
+    Tokeniser tokeniser;
     Tokens tokens;
-    tokenizer.Tokenise(Utf8ToCp1251("один два "), tokens);
-    tokenizer.Tokenise(Utf8ToCp1251("три.\r\n"), tokens);
-    tokenizer.Tokenise(Utf8ToCp1251("четыре"), tokens);
+    tokeniser.Tokenise(Utf8ToCp1251("один два "), tokens);
+    tokeniser.Tokenise(Utf8ToCp1251("три.\r\n"), tokens);
+    tokeniser.Tokenise(Utf8ToCp1251("четыре"), tokens);
     EXPECT_EQ(Show(tokens), "один два три / четыре");
 }
 
 // The fast path must give exactly what ICU's rules give, on any mix of the
 // characters it handles.
-TEST(TokenizerTest, FastPathMatchesIcuOnRandomPlainText) {
+TEST(TokeniserTest, FastPathMatchesIcuOnRandomPlainText) {
     const std::u16string alphabet = FromUtf8("аБвЁёяZz09 .,!?-\"«»():;…—–\t\r\nА.б");
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
@@ -97,21 +97,21 @@ TEST(TokenizerTest, FastPathMatchesIcuOnRandomPlainText) {
         const int length = static_cast<int>(random() % 24);
         for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
         const Text bytes = Utf16ToCp1251(text);
-        ASSERT_TRUE(Tokenizer::IsPlain(bytes)) << ToUtf8(text);
-        ASSERT_EQ(Tokenise(bytes), Tokenise(bytes, Tokenizer::Path::IcuOnly)) << ToUtf8(text);
+        ASSERT_TRUE(Tokeniser::IsPlain(bytes)) << ToUtf8(text);
+        ASSERT_EQ(Tokenise(bytes), Tokenise(bytes, Tokeniser::Path::IcuOnly)) << ToUtf8(text);
     }
 }
 
-TEST(TokenizerTest, SafeCutKeepsWordsAndSentences) {
+TEST(TokeniserTest, SafeCutKeepsWordsAndSentences) {
     const Text line = Utf8ToCp1251("Мама мыла раму. Папа, 5 пил чай. Мы ели");
     const Tokens whole = Tokenise(line);
     for (std::size_t from = 0; from < line.size(); ++from) {
         const std::size_t cut = SafeCut(line, from);
         if (cut == std::string_view::npos) break;
-        Tokenizer tokenizer;
+        Tokeniser tokeniser;
         Tokens parts;
-        tokenizer.Tokenise(std::string_view(line).substr(0, cut), parts);
-        tokenizer.Tokenise(std::string_view(line).substr(cut), parts);
+        tokeniser.Tokenise(std::string_view(line).substr(0, cut), parts);
+        tokeniser.Tokenise(std::string_view(line).substr(cut), parts);
         EXPECT_EQ(Show(parts), Show(whole)) << cut;
     }
 }

@@ -1,5 +1,5 @@
 // The lemmatiser chain and the Snowball stemmer behind it.
-#include "semantics/lemmatizer.h"
+#include "semantics/lemmatiser.h"
 
 #include <libstemmer.h>
 #include <unicode/uchar.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <future>
 
-#include "semantics/lemmatizer_sources.h"
+#include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
 
 namespace quillmark::semantics {
@@ -42,9 +42,9 @@ private:
     sb_stemmer* stemmer_;
 };
 
-class ChainLemmatizer : public Lemmatizer {
+class ChainLemmatiser : public Lemmatiser {
 public:
-    explicit ChainLemmatizer(std::vector<std::unique_ptr<LemmaSource>> sources)
+    explicit ChainLemmatiser(std::vector<std::unique_ptr<LemmaSource>> sources)
         : sources_(std::move(sources)) {}
 
     // Every source is asked: the first that knows the word gives its lemmas, and
@@ -89,7 +89,7 @@ private:
     std::vector<std::unique_ptr<LemmaSource>> sources_;
 };
 
-class IdentityLemmatizer : public Lemmatizer {
+class IdentityLemmatiser : public Lemmatiser {
 public:
     LemmaCandidates Lookup(std::u16string_view word) const override {
         return {.lemmas = {}, .stem = std::u16string(word)};
@@ -117,15 +117,15 @@ std::u16string SnowballStem(std::u16string_view normalisedWord) {
     return stemmer.Stem(normalisedWord);
 }
 
-std::unique_ptr<Lemmatizer> MakeLemmatizerChain(std::vector<std::unique_ptr<LemmaSource>> sources) {
-    return std::make_unique<ChainLemmatizer>(std::move(sources));
+std::unique_ptr<Lemmatiser> MakeLemmatiserChain(std::vector<std::unique_ptr<LemmaSource>> sources) {
+    return std::make_unique<ChainLemmatiser>(std::move(sources));
 }
 
-std::unique_ptr<Lemmatizer> Lemmatizer::Identity() {
-    return std::make_unique<IdentityLemmatizer>();
+std::unique_ptr<Lemmatiser> Lemmatiser::Identity() {
+    return std::make_unique<IdentityLemmatiser>();
 }
 
-std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() {
+std::unique_ptr<Lemmatiser> Lemmatiser::OpenInstalled() {
     // The two dictionaries load side by side: together they take a few tenths
     // of a second, most of it Hunspell's. Without a spare thread it loads here.
     auto hunspell = std::async(std::launch::async | std::launch::deferred, [] {
@@ -135,7 +135,7 @@ std::unique_ptr<Lemmatizer> Lemmatizer::OpenInstalled() {
     if (auto apertium = OpenApertium(ApertiumRussianAnalyser))
         sources.push_back(std::move(apertium));
     if (auto loaded = hunspell.get()) sources.push_back(std::move(loaded));
-    return MakeLemmatizerChain(std::move(sources));
+    return MakeLemmatiserChain(std::move(sources));
 }
 
 }  // namespace quillmark::semantics

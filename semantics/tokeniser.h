@@ -49,13 +49,13 @@ struct Tokens {
 // line cut by SafeCut. Plain lines (letters, digits, spaces and common
 // punctuation of windows-1251) take a fast path that yields what the ICU path
 // yields; the other lines, character references included, go through ICU.
-class Tokenizer {
+class Tokeniser {
 public:
     enum class Path { Auto, IcuOnly };
-    explicit Tokenizer(Path path = Path::Auto);
-    ~Tokenizer();
-    Tokenizer(const Tokenizer&) = delete;
-    Tokenizer& operator=(const Tokenizer&) = delete;
+    explicit Tokeniser(Path path = Path::Auto);
+    ~Tokeniser();
+    Tokeniser(const Tokeniser&) = delete;
+    Tokeniser& operator=(const Tokeniser&) = delete;
 
     // Appends the words of one windows-1251 segment to `out`.
     void Tokenise(std::string_view cp1251Segment, Tokens& out);

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "semantics/lemmatizer.h"
-#include "semantics/lemmatizer_sources.h"
+#include "semantics/lemmatiser.h"
+#include "semantics/lemmatiser_sources.h"
 #include "tests/temp_dir.h"
 
 namespace quillmark::semantics {
@@ -20,9 +20,9 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // One dictionary-backed chain for the whole test program: loading takes a moment.
-const Lemmatizer& Installed() {
-    static const std::unique_ptr<Lemmatizer> lemmatizer = Lemmatizer::OpenInstalled();
-    return *lemmatizer;
+const Lemmatiser& Installed() {
+    static const std::unique_ptr<Lemmatiser> lemmatiser = Lemmatiser::OpenInstalled();
+    return *lemmatiser;
 }
 
 std::string Utf8(std::u16string_view text) {
@@ -31,13 +31,13 @@ std::string Utf8(std::u16string_view text) {
     return utf8;
 }
 
-std::vector<std::u16string> LemmasOf(const Lemmatizer& lemmatizer, std::u16string_view word) {
-    return lemmatizer.Lookup(word).lemmas;
+std::vector<std::u16string> LemmasOf(const Lemmatiser& lemmatiser, std::u16string_view word) {
+    return lemmatiser.Lookup(word).lemmas;
 }
 
 // The dictionaries Debian installs must be found: without them every family
 // below falls apart quietly into stems.
-TEST(LemmatizerSourcesTest, InstalledDictionariesOpen) {
+TEST(LemmatiserSourcesTest, InstalledDictionariesOpen) {
     EXPECT_NE(OpenApertium(ApertiumRussianAnalyser), nullptr);
     EXPECT_NE(OpenHunspell(HunspellRussianAffixes, HunspellRussianWords), nullptr);
 }
@@ -49,7 +49,7 @@ struct Family {
 
 // Forms whose stems differ (fleeting vowels, suppletive plurals, stem changes),
 // adjectives one dictionary lacks, and forms written with ё in the dictionary.
-TEST(LemmatizerTest, FormsOfAFamilyOfferItsLemma) {
+TEST(LemmatiserTest, FormsOfAFamilyOfferItsLemma) {
     const std::vector<Family> families = {
         {u"сон", {u"сон", u"сна", u"снами"}},
         {u"ребенок", {u"ребенок", u"ребенка", u"дети", u"детьми"}},
@@ -75,7 +75,7 @@ TEST(LemmatizerTest, FormsOfAFamilyOfferItsLemma) {
 }
 
 // Words that look alike but are not one word share no lemma.
-TEST(LemmatizerTest, DifferentWordsShareNoLemma) {
+TEST(LemmatiserTest, DifferentWordsShareNoLemma) {
     const std::vector<std::pair<std::u16string, std::u16string>> pairs = {
         {u"статья", u"стать"}, {u"статьи", u"стал"}, {u"сталью", u"стала"},
         {u"сон", u"сонный"},   {u"мир", u"мирный"},  {u"весть", u"веду"},
@@ -89,13 +89,13 @@ TEST(LemmatizerTest, DifferentWordsShareNoLemma) {
 }
 
 // A form of two words offers both, so that the text can decide.
-TEST(LemmatizerTest, AmbiguousFormOffersEveryLemma) {
+TEST(LemmatiserTest, AmbiguousFormOffersEveryLemma) {
     const auto lemmas = LemmasOf(Installed(), u"стали");
     EXPECT_THAT(lemmas, Contains(u"сталь"));
     EXPECT_THAT(lemmas, Contains(u"стать"));
 }
 
-TEST(LemmatizerTest, LemmasAreNormalisedAndStemAlwaysGiven) {
+TEST(LemmatiserTest, LemmasAreNormalisedAndStemAlwaysGiven) {
     // Apertium numbers homonyms (заговорить¹) and writes ё; Hunspell capitalises names.
     for (const std::u16string word :
          {u"елки", u"ребенка", u"москвы", u"шел", u"что-то", u"заговоривший", u"нажмем"}) {
@@ -113,7 +113,7 @@ TEST(LemmatizerTest, LemmasAreNormalisedAndStemAlwaysGiven) {
 }
 
 // Words no dictionary knows keep only the stem, which joins their own forms.
-TEST(LemmatizerTest, UnknownWordsFallBackToTheStem) {
+TEST(LemmatiserTest, UnknownWordsFallBackToTheStem) {
     const LemmaCandidates made = Installed().Lookup(u"жадибудагщы");
     EXPECT_THAT(made.lemmas, IsEmpty());
     EXPECT_FALSE(made.stem.empty());
@@ -125,7 +125,7 @@ TEST(LemmatizerTest, UnknownWordsFallBackToTheStem) {
 
 // Whatever the tokeniser hands over: digits, Latin, signs, characters outside
 // the basic plane, a lone surrogate, a very long word.
-TEST(LemmatizerTest, OddWordsGiveAStemAndNoCrash) {
+TEST(LemmatiserTest, OddWordsGiveAStemAndNoCrash) {
     const std::u16string longWord(300, u'а');
     for (const std::u16string& word :
          {std::u16string(u"2024"), std::u16string(u"covid-19"), std::u16string(u"x"),
@@ -136,7 +136,7 @@ TEST(LemmatizerTest, OddWordsGiveAStemAndNoCrash) {
     }
 }
 
-TEST(LemmatizerTest, MissingDictionariesLeaveTheStemmer) {
+TEST(LemmatiserTest, MissingDictionariesLeaveTheStemmer) {
     const testing::TempDir dir;
     const auto missing = dir.path() / "missing.bin";
     EXPECT_EQ(OpenApertium(missing), nullptr);
@@ -153,21 +153,21 @@ TEST(LemmatizerTest, MissingDictionariesLeaveTheStemmer) {
     std::ofstream(cut, std::ios::binary) << start;
     EXPECT_EQ(OpenApertium(cut), nullptr);
 
-    const auto stemmerOnly = MakeLemmatizerChain({});
+    const auto stemmerOnly = MakeLemmatiserChain({});
     const LemmaCandidates candidates = stemmerOnly->Lookup(u"книгами");
     EXPECT_THAT(candidates.lemmas, IsEmpty());
     EXPECT_EQ(candidates.stem, u"книг");
     EXPECT_EQ(stemmerOnly->Lookup(u"книга").stem, u"книг");
 }
 
-TEST(LemmatizerTest, IdentityKeysEveryWordByItself) {
-    const auto identity = Lemmatizer::Identity();
+TEST(LemmatiserTest, IdentityKeysEveryWordByItself) {
+    const auto identity = Lemmatiser::Identity();
     EXPECT_THAT(identity->Lookup(u"дети").lemmas, IsEmpty());
     EXPECT_EQ(identity->Lookup(u"дети").stem, u"дети");
 }
 
 // Several threads look words up at once and see what one thread sees.
-TEST(LemmatizerTest, ThreadsGetTheSameAnswers) {
+TEST(LemmatiserTest, ThreadsGetTheSameAnswers) {
     const std::vector<std::u16string> words = {u"стали", u"красивая", u"дети", u"коворкинге",
                                                u"шел",   u"москвы",   u"беру", u"жадибудагщы"};
     std::vector<LemmaCandidates> expected;
@@ -191,7 +191,7 @@ TEST(LemmatizerTest, ThreadsGetTheSameAnswers) {
 // A plural the dictionary keeps as a root of its own is offered its singular
 // first, so a text that has only the plural still shows the dictionary form;
 // a root of another word (стекло, стечь) keeps its place.
-TEST(LemmatizerTest, PluralRootsOfferTheSingularFirst) {
+TEST(LemmatiserTest, PluralRootsOfferTheSingularFirst) {
     const std::vector<std::pair<std::u16string, std::u16string>> firstLemmas = {
         {u"пчелы", u"пчела"}, {u"стекло", u"стекло"}, {u"пила", u"пила"}};
     for (const auto& [word, lemma] : firstLemmas) {

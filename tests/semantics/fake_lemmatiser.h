@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "semantics/lemmatizer.h"
+#include "semantics/lemmatiser.h"
 #include "semantics/normaliser.h"
 
 namespace quillmark::semantics::testing {
 
 // A dictionary of a few forms written in UTF-8: form -> lemmas. A form it
 // lacks has its first five letters as its stem, as a stemmer would.
-class FakeLemmatizer : public Lemmatizer {
+class FakeLemmatiser : public Lemmatiser {
 public:
-    explicit FakeLemmatizer(const std::map<std::string, std::vector<std::string>>& forms) {
+    explicit FakeLemmatiser(const std::map<std::string, std::vector<std::string>>& forms) {
         for (const auto& [form, lemmas] : forms) {
             auto& out = forms_[FromUtf8(form)];
             for (const std::string& lemma : lemmas) out.push_back(FromUtf8(lemma));

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "semantics/analysis_data.h"
-#include "semantics/tokenizer.h"
+#include "semantics/tokeniser.h"
 
 namespace quillmark::semantics {
 namespace detail {
@@ -68,7 +68,7 @@ std::size_t FindCut(std::string_view text, std::size_t at, std::size_t least, bo
 
 // One lane of the pass: a tokeniser and a vocabulary of its own.
 struct Lane {
-    Tokenizer tokenizer;
+    Tokeniser tokeniser;
     Tokens tokens;
     WordTable words;
     std::vector<std::uint64_t> hashes;
@@ -132,7 +132,7 @@ private:
 public:
     void Tokenise(std::string_view segment, IdStream& out) {
         tokens.Clear();
-        tokenizer.Tokenise(segment, tokens);
+        tokeniser.Tokenise(segment, tokens);
         characters += tokens.characters;
         nonSpaceCharacters += tokens.nonSpaceCharacters;
         // Most look-ups of rare words miss the cache: ask for the slots of
@@ -153,7 +153,7 @@ public:
 
     // A chunk of whole segments, in segments of about kSegment.
     void Run(std::string_view chunk, bool afterLineBreak, IdStream& out, std::stop_token stop) {
-        tokenizer.SetSentenceEnded(afterLineBreak);
+        tokeniser.SetSentenceEnded(afterLineBreak);
         std::size_t at = 0;
         while (at < chunk.size()) {
             if (stop.stop_requested()) throw AnalysisCancelled{};

@@ -24,18 +24,18 @@ struct LemmaCandidates {
 // adjectives and verbs), then the Snowball stemmer for the rest.
 // A dictionary that is not installed is left out of the chain (the stemmer
 // alone at worst): opening never fails. The sources are in
-// semantics/lemmatizer_sources.h.
-class Lemmatizer {
+// semantics/lemmatiser_sources.h.
+class Lemmatiser {
 public:
-    virtual ~Lemmatizer() = default;
+    virtual ~Lemmatiser() = default;
     // Safe to call from several threads at once.
     virtual LemmaCandidates Lookup(std::u16string_view normalisedWord) const = 0;
 
     // The chain over the dictionaries installed on the system; loading takes a
     // few hundred milliseconds, so open it once and share it.
-    static std::unique_ptr<Lemmatizer> OpenInstalled();
+    static std::unique_ptr<Lemmatiser> OpenInstalled();
     // No dictionaries: every word is its own lemma-less group keyed by itself.
-    static std::unique_ptr<Lemmatizer> Identity();
+    static std::unique_ptr<Lemmatiser> Identity();
 };
 
 }  // namespace quillmark::semantics

@@ -1,4 +1,4 @@
-#include "semantics/tokenizer.h"
+#include "semantics/tokeniser.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -21,7 +21,7 @@ void Tokens::Clear() {
 }
 
 // A run of word characters inside a segment: a word, or a number when it has no letter.
-struct Tokenizer::Piece {
+struct Tokeniser::Piece {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     bool hasLetter = false;
@@ -29,7 +29,7 @@ struct Tokenizer::Piece {
     bool lastIsLetter = false;
 };
 
-struct Tokenizer::Icu {
+struct Tokeniser::Icu {
     std::unique_ptr<icu::BreakIterator> words;
     std::unique_ptr<icu::BreakIterator> sentences;
     Icu() {
@@ -43,10 +43,10 @@ struct Tokenizer::Icu {
     }
 };
 
-Tokenizer::Tokenizer(Path path) : path_(path) {}
-Tokenizer::~Tokenizer() = default;
+Tokeniser::Tokeniser(Path path) : path_(path) {}
+Tokeniser::~Tokeniser() = default;
 
-bool Tokenizer::IsPlain(std::string_view segment) {
+bool Tokeniser::IsPlain(std::string_view segment) {
     const ByteTable& table = Bytes();
     for (const char c : segment) {
         if ((table.kind[static_cast<unsigned char>(c)] & (kPlain | kLineBreak)) == 0) return false;
@@ -119,7 +119,7 @@ bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
-void Tokenizer::Tokenise(std::string_view segment, Tokens& out) {
+void Tokeniser::Tokenise(std::string_view segment, Tokens& out) {
     if (path_ == Path::IcuOnly) {
         IcuRun(segment, out);
         return;
@@ -153,7 +153,7 @@ void Tokenizer::Tokenise(std::string_view segment, Tokens& out) {
     }
 }
 
-void Tokenizer::FastRun(std::string_view run, Tokens& out) {
+void Tokeniser::FastRun(std::string_view run, Tokens& out) {
     if (run.empty()) return;
     pieces_.clear();
     breaks_.clear();
@@ -165,14 +165,14 @@ void Tokenizer::FastRun(std::string_view run, Tokens& out) {
     Emit(run.data(), run.size(), false, out);
 }
 
-void Tokenizer::IcuRun(std::string_view run, Tokens& out) {
+void Tokeniser::IcuRun(std::string_view run, Tokens& out) {
     if (run.empty()) return;
     decoded_.clear();
     DecodeWithReferences(run, decoded_);
     TokeniseUnicode(decoded_, out);
 }
 
-void Tokenizer::TokeniseUnicode(std::u16string_view text, Tokens& out) {
+void Tokeniser::TokeniseUnicode(std::u16string_view text, Tokens& out) {
     pieces_.clear();
     breaks_.clear();
     for (std::size_t i = 0; i < text.size();) {
@@ -186,7 +186,7 @@ void Tokenizer::TokeniseUnicode(std::u16string_view text, Tokens& out) {
     Emit(text.data(), text.size(), true, out);
 }
 
-void Tokenizer::FastPieces(std::string_view s, std::int64_t& lineBreaks, std::int64_t& spaces) {
+void Tokeniser::FastPieces(std::string_view s, std::int64_t& lineBreaks, std::int64_t& spaces) {
     const ByteTable& table = Bytes();
     const std::size_t n = s.size();
     std::size_t i = 0;
@@ -227,7 +227,7 @@ void Tokenizer::FastPieces(std::string_view s, std::int64_t& lineBreaks, std::in
     }
 }
 
-void Tokenizer::IcuPieces(std::u16string_view text) {
+void Tokeniser::IcuPieces(std::u16string_view text) {
     if (!icu_) icu_ = std::make_unique<Icu>();
     UErrorCode status = U_ZERO_ERROR;
     UText* utext = utext_openUChars(nullptr, reinterpret_cast<const UChar*>(text.data()),
@@ -288,7 +288,7 @@ void Tokenizer::IcuPieces(std::u16string_view text) {
 }
 
 template <typename Unit>
-void Tokenizer::Emit(const Unit* text, std::size_t length, bool unicode, Tokens& out) {
+void Tokeniser::Emit(const Unit* text, std::size_t length, bool unicode, Tokens& out) {
     const ByteTable& table = Bytes();
     bool pending = sentenceEnded_;
     std::uint32_t previousEnd = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "semantics/lemmatizer.h"
+#include "semantics/lemmatiser.h"
 
 // The dictionaries behind the lemmatiser, one class per source, so that each
 // can be measured alone and the chain can be put together from what is there.
@@ -43,7 +43,7 @@ std::unique_ptr<LemmaSource> OpenHunspell(const std::filesystem::path& affixes,
 // and a later one adds only lemmas that no earlier source knows as words (a
 // reading the earlier dictionary could not have ruled out). The Snowball stem
 // is always added. No sources: the stemmer alone.
-std::unique_ptr<Lemmatizer> MakeLemmatizerChain(std::vector<std::unique_ptr<LemmaSource>> sources);
+std::unique_ptr<Lemmatiser> MakeLemmatiserChain(std::vector<std::unique_ptr<LemmaSource>> sources);
 
 // The Snowball Russian stem of a normalised word. Safe from several threads.
 std::u16string SnowballStem(std::u16string_view normalisedWord);

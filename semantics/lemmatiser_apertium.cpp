@@ -16,7 +16,7 @@
 #include <map>
 #include <set>
 
-#include "semantics/lemmatizer_sources.h"
+#include "semantics/lemmatiser_sources.h"
 
 namespace quillmark::semantics {
 namespace {
