@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/check_command.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/semantic_commands.h"
@@ -15,10 +16,7 @@
 namespace quillmark::cli {
 namespace {
 
-// Every message on standard error starts with it, so that a script's log tells who spoke.
-constexpr std::string_view kProgram = "quillmark-cli: ";
-
-void Run(const CliCall& call, std::istream& in, std::ostream& out) {
+void Run(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
     switch (call.kind) {
         case CommandKind::Help:
             out << UsageText();
@@ -42,13 +40,16 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out) {
             RunPhrases(call, in, out);
             break;
         case CommandKind::Stats:
-            RunStats(call, in, out);
+            RunStats(call, in, out, err);
             break;
         case CommandKind::Density:
             RunDensity(call, in, out);
             break;
         case CommandKind::Encoding:
             RunEncoding(call, in, out);
+            break;
+        case CommandKind::Check:
+            RunCheck(call, in, out, err);
             break;
     }
     // A full disk or a closed pipe must not pass for success.
@@ -68,7 +69,7 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
         return 2;
     }
     try {
-        Run(call, in, out);
+        Run(call, in, out, err);
     } catch (const FileError& error) {
         err << kProgram << DisplayMessage(error.what()) << "\n" << error.reason() << "\n";
         return 1;

@@ -21,6 +21,7 @@ std::optional<CommandKind> CommandNamed(std::string_view name) {
     if (name == "stats") return CommandKind::Stats;
     if (name == "density") return CommandKind::Density;
     if (name == "encoding") return CommandKind::Encoding;
+    if (name == "check") return CommandKind::Check;
     if (IsHelp(name)) return CommandKind::Help;
     if (name == "--version") return CommandKind::Version;
     return std::nullopt;
@@ -48,6 +49,45 @@ void SetFormat(CliCall& call, const std::string& v) { call.format = FormatNamed(
 void SetFunctionWords(CliCall& call, const std::string& v) { call.functionWordsFile = v; }
 void SetMinLength(CliCall& call, const std::string& v) { call.minWordLength = v; }
 void SetMinRepeats(CliCall& call, const std::string& v) { call.minRepeats = v; }
+
+// A count of words: a whole decimal number from 1.
+int WordCountOf(const std::string& option, const std::string& value) {
+    int count = 0;
+    const bool digits = !value.empty() && value.size() <= 9 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) count = std::stoi(value);
+    if (count < 1) throw UsageError(option + " takes a whole number from 1, not '" + value + "'");
+    return count;
+}
+
+void SetLongSentence(CliCall& call, const std::string& v) {
+    call.longSentenceWords = WordCountOf("--long-sentence", v);
+}
+void SetRepeatWindow(CliCall& call, const std::string& v) {
+    call.repeatWindow = WordCountOf("--repeat-window", v);
+}
+void SetStyleWords(CliCall& call, const std::string& v) { call.styleWordsFile = v; }
+void SetDictionary(CliCall& call, const std::string& v) { call.dictionaryFile = v; }
+
+// Categories separated by commas.
+void SetOnly(CliCall& call, const std::string& value) {
+    call.checkCategories = semantics::CategorySet::None();
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        if (end == std::string::npos) end = value.size();
+        std::string_view name = std::string_view(value).substr(start, end - start);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        const std::optional<semantics::CheckCategory> category = semantics::CategoryNamed(name);
+        if (!category) {
+            throw UsageError("unknown category '" + std::string(name) +
+                             "' (spelling, mixed-alphabet, repeat, long-sentence, style)");
+        }
+        call.checkCategories.Add(*category);
+        start = end + 1;
+    }
+}
 
 // "auto" or an encoding's name or label.
 void SetEncoding(CliCall& call, const std::string& value) {
@@ -102,6 +142,19 @@ const OptionTable& OptionsOf(CommandKind kind) {
     };
     static const OptionTable stats = {
         {"--function-words", SetFunctionWords},
+        {"--long-sentence", SetLongSentence},
+        {"--repeat-window", SetRepeatWindow},
+        {"--style-words", SetStyleWords},
+        {"--dictionary", SetDictionary},
+        {"--format", SetFormat},
+        {"--encoding", SetEncoding},
+    };
+    static const OptionTable check = {
+        {"--only", SetOnly},
+        {"--long-sentence", SetLongSentence},
+        {"--repeat-window", SetRepeatWindow},
+        {"--style-words", SetStyleWords},
+        {"--dictionary", SetDictionary},
         {"--format", SetFormat},
         {"--encoding", SetEncoding},
     };
@@ -123,6 +176,8 @@ const OptionTable& OptionsOf(CommandKind kind) {
             return stats;
         case CommandKind::Density:
             return density;
+        case CommandKind::Check:
+            return check;
         default:
             return reading;
     }
@@ -151,7 +206,7 @@ const FlagTable& FlagsOf(CommandKind kind) {
 
 bool IsSemanticCommand(CommandKind kind) {
     return kind == CommandKind::Core || kind == CommandKind::Phrases ||
-           kind == CommandKind::Stats || kind == CommandKind::Density;
+           kind == CommandKind::Stats || kind == CommandKind::Density || kind == CommandKind::Check;
 }
 
 CliCall ParseArguments(std::span<const std::string> args) {
@@ -233,8 +288,13 @@ const std::string& UsageText() {
         "                     [--encoding E] FILE\n"
         "  quillmark-cli phrases [--words 2|3] [--min-repeats N] [--no-grouping]\n"
         "                        [--function-words FILE] [--format F] [--encoding E] FILE\n"
-        "  quillmark-cli stats [--function-words FILE] [--format F] [--encoding E] FILE\n"
+        "  quillmark-cli stats [--function-words FILE] [--long-sentence N]\n"
+        "                      [--repeat-window N] [--style-words FILE]\n"
+        "                      [--dictionary FILE] [--format F] [--encoding E] FILE\n"
         "  quillmark-cli density --keywords K [--format F] [--encoding E] FILE\n"
+        "  quillmark-cli check [--only CATEGORY[,CATEGORY...]] [--long-sentence N]\n"
+        "                      [--repeat-window N] [--style-words FILE]\n"
+        "                      [--dictionary FILE] [--format F] [--encoding E] FILE\n"
         "  quillmark-cli --help | -h | --version\n"
         "\n"
         "An option's value follows it as the next argument or after '=' (--title=T).\n"
@@ -259,9 +319,21 @@ const std::string& UsageText() {
         "         --keep-function-words; --no-grouping gives one row per word form.\n"
         "phrases  phrases of --words words (2 or 3, default 2) inside a sentence:\n"
         "         count, per cent, phrase, and its wordings with their counts.\n"
-        "stats    the text's metrics, one \"name TAB value\" line each.\n"
+        "stats    the text's metrics, one \"name TAB value\" line each: counts,\n"
+        "         water and nausea, readability, and the checks' findings by kind.\n"
         "density  each keyword of K (split at commas): keyword, occurrences, density\n"
         "         in per cent, and \"!\" when the density is above 3 %.\n"
+        "check    what to mend, in text order, one finding a line: line, column,\n"
+        "         length, category, kind, fragment, hint. Categories: spelling,\n"
+        "         mixed-alphabet, repeat (a lemma again within --repeat-window words,\n"
+        "         default 10), long-sentence (more than --long-sentence words,\n"
+        "         default 25) and style (kinds cliche, bureaucratese, intensifier,\n"
+        "         evaluative, vague, parenthetical); --only keeps some of them.\n"
+        "         --style-words FILE adds style entries (\"[kind]\" lines, then\n"
+        "         \"expression | hint\" lines); --dictionary FILE names the user's\n"
+        "         dictionary, one word a line (default:\n"
+        "         $XDG_DATA_HOME/quillmark/dictionary.txt). Exit code 0 with findings\n"
+        "         or without.\n"
         "--function-words FILE adds function words, one per line. --format F is tsv\n"
         "(default), csv (RFC 4180, with a header line) or json.\n"
         "\n"

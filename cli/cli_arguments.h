@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "semantics/checks.h"
 #include "text/encoding.h"
 
 namespace quillmark::cli {
@@ -25,7 +26,8 @@ enum class CommandKind {
     Phrases,
     Stats,
     Density,
-    Encoding
+    Encoding,
+    Check
 };
 
 // How the semantic commands write their tables.
@@ -51,10 +53,16 @@ struct CliCall {
     std::optional<std::string> functionWordsFile{};  // extra function words, one per line
     std::optional<std::string> densityKeywords{};    // density: the keywords line
     EncodingChoice encoding{};                       // every file read: nullopt detects ("auto")
-    bool utf8Page = false;                           // page: UTF-8 instead of windows-1251
+    // The text checks (check; stats counts their findings).
+    semantics::CategorySet checkCategories = semantics::CategorySet::All();
+    int longSentenceWords = semantics::CheckOptions{}.longSentenceWords;
+    int repeatWindow = semantics::CheckOptions{}.repeatWindow;
+    std::optional<std::string> styleWordsFile{};  // style entries of the user's own
+    std::optional<std::string> dictionaryFile{};  // the user's dictionary; the default one if unset
+    bool utf8Page = false;                        // page: UTF-8 instead of windows-1251
 };
 
-// True for the commands of the semantic analysis.
+// True for the commands of the semantic analysis and the checks.
 bool IsSemanticCommand(CommandKind kind);
 
 // Reads the arguments after the program name; throws UsageError.

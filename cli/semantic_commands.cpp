@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/cli_commands.h"
 #include "cli/table_output.h"
 #include "semantics/semantic_analysis.h"
@@ -20,18 +21,6 @@ using semantics::TextAnalysis;
 // Parts of about this size go to the analyser.
 constexpr std::size_t kFeedPart = std::size_t{1} << 20;
 
-// The dictionaries with the call's extra function words. Opening them takes a
-// moment: the plain lexicon is opened once per process and kept.
-std::shared_ptr<const Lexicon> LoadLexicon(const CliCall& call) {
-    if (!call.functionWordsFile) {
-        static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
-        return installed;
-    }
-    const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
-    lexicon->AddFunctionWordsFromFile(*call.functionWordsFile);
-    return lexicon;
-}
-
 // An analysed input with the lexicon it was analysed with, which the analysis
 // goes on reading.
 struct AnalysedInput {
@@ -39,28 +28,22 @@ struct AnalysedInput {
     TextAnalysis analysis;
 };
 
-// FILE as `words` reads it: an HTML page imported and stripped, anything else
-// read in parts, so that a large text is never held whole. The dictionaries
-// are opened once the first bytes have passed the checks, so that an input
-// that cannot be read fails at once.
-AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
+// FILE analysed. The dictionaries are opened once the first bytes have passed
+// the checks, so that an input that cannot be read fails at once. `alsoTake`
+// gets the same parts as the analysis.
+AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
+                           const std::function<void(std::string_view)>& alsoTake = {}) {
     AnalysedInput input;
     std::unique_ptr<semantics::TextAnalyser> analyser;
     const auto start = [&] {
         input.lexicon = LoadLexicon(call);
         analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon);
     };
-    TextBoxFeed feed([&](std::string_view part) {
+    FeedInput(call, in, [&](std::string_view part) {
         if (!analyser) start();
         analyser->Feed(part);
+        if (alsoTake) alsoTake(part);
     });
-    if (IsStrippedOnImport(call.file)) {
-        for (const Text& line : ImportHtmlPage(call.file, call.encoding, in)) feed.Line(line);
-    } else {
-        ReadInputInParts(call.file, in, false, call.encoding,
-                         [&feed](std::string_view part) { feed.Part(part); });
-    }
-    feed.End();
     if (!analyser) start();
     input.analysis = analyser->Finish();
     return input;
@@ -77,6 +60,28 @@ semantics::CoreOptions CoreOptionsOf(const CliCall& call) {
 }
 
 }  // namespace
+
+std::shared_ptr<const Lexicon> LoadLexicon(const CliCall& call) {
+    if (!call.functionWordsFile) {
+        static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
+        return installed;
+    }
+    const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
+    lexicon->AddFunctionWordsFromFile(*call.functionWordsFile);
+    return lexicon;
+}
+
+void FeedInput(const CliCall& call, std::istream& in,
+               const std::function<void(std::string_view)>& part) {
+    TextBoxFeed feed(part);
+    if (IsStrippedOnImport(call.file)) {
+        for (const Text& line : ImportHtmlPage(call.file, call.encoding, in)) feed.Line(line);
+    } else {
+        ReadInputInParts(call.file, in, false, call.encoding,
+                         [&feed](std::string_view bytes) { feed.Part(bytes); });
+    }
+    feed.End();
+}
 
 void TextBoxFeed::Part(std::string_view bytes) {
     std::size_t i = 0;
@@ -153,8 +158,18 @@ void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
     table.Finish();
 }
 
-void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
-    const semantics::TextMetrics m = AnalyseInput(call, in).analysis.Metrics();
+void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
+    // The checks' own files are read first, so that a bad one is reported before the text is read.
+    CheckSetup setup(call);
+    std::unique_ptr<semantics::TextChecker> checks;
+    AnalysedInput input = AnalyseInput(call, in, [&](std::string_view part) {
+        if (!checks) checks = setup.Start(LoadLexicon(call), CountingOptions(call), err);
+        checks->Feed(part);
+    });
+    if (!checks) checks = setup.Start(input.lexicon, CountingOptions(call), err);
+    checks->Finish();
+    semantics::TextMetrics m = input.analysis.Metrics();
+    semantics::AddFindingCounts(checks->counts(), m);
     const std::pair<std::string_view, Cell> fields[] = {
         {"characters", m.characters},
         {"characters_without_spaces", m.charactersWithoutSpaces},
@@ -165,6 +180,21 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
         {"water_percent", Decimal{m.waterPercent}},
         {"classic_nausea", Decimal{m.classicNausea}},
         {"academic_nausea", Decimal{m.academicNausea}},
+        {"sentences", m.sentences},
+        {"syllables", m.syllables},
+        {"letters", m.letters},
+        {"complex_words", m.complexWords},
+        {"flesch_reading_ease", Decimal{m.fleschReadingEase}},
+        {"readability_grade", Decimal{m.readabilityGrade}},
+        {"grade_fk", Decimal{m.gradeFk}},
+        {"grade_cl", Decimal{m.gradeCl}},
+        {"grade_smog", Decimal{m.gradeSmog}},
+        {"grade_dc", Decimal{m.gradeDc}},
+        {"grade_ari", Decimal{m.gradeAri}},
+        {"spelling_errors", m.spellingErrors},
+        {"style_findings", m.styleFindings},
+        {"long_sentences", m.longSentences},
+        {"repeats", m.repeats},
     };
     WriteRecord(out, call.format, fields);
 }

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "cli/cli_arguments.h"
+#include "semantics/lexicon.h"
 
 namespace quillmark::cli {
 
@@ -15,8 +17,19 @@ namespace quillmark::cli {
 // writes its table to `out` in the call's format and throws Error.
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out);
 void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out);
-void RunStats(const CliCall& call, std::istream& in, std::ostream& out);
+// stats also counts the findings of the text checks (`err` hears of a missing dictionary).
+void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err);
 void RunDensity(const CliCall& call, std::istream& in, std::ostream& out);
+
+// The dictionaries with the call's extra function words. Opening them takes a
+// moment: the plain lexicon is opened once per process and kept.
+std::shared_ptr<const semantics::Lexicon> LoadLexicon(const CliCall& call);
+
+// Reads FILE as `words` does and hands its text on in parts as the text box
+// would hold it (see TextBoxFeed): an HTML page imported and stripped,
+// anything else read in parts, so that a large text is never held whole.
+void FeedInput(const CliCall& call, std::istream& in,
+               const std::function<void(std::string_view)>& part);
 
 // Passes a windows-1251 text that arrives in parts on as the text box holds it:
 // every line (by the line list rules) followed by CR LF, in parts of about a

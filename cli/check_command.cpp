@@ -1,0 +1,108 @@
+#include "cli/check_command.h"
+
+#include <ostream>
+#include <utility>
+
+#include "cli/cli.h"
+#include "cli/semantic_commands.h"
+#include "cli/table_output.h"
+
+namespace quillmark::cli {
+namespace {
+
+using semantics::FindingView;
+
+std::shared_ptr<const semantics::Speller> InstalledSpeller() {
+    // Opening the dictionaries takes a moment: once per process.
+    static const std::shared_ptr<const semantics::Speller> installed =
+        semantics::Speller::LoadInstalled();
+    return installed;
+}
+
+std::function<std::shared_ptr<const semantics::Speller>()>& SpellerLoader() {
+    static std::function<std::shared_ptr<const semantics::Speller>()> loader = InstalledSpeller;
+    return loader;
+}
+
+}  // namespace
+
+namespace testing {
+void SetSpellerLoader(std::function<std::shared_ptr<const semantics::Speller>()> loader) {
+    SpellerLoader() = loader ? std::move(loader) : InstalledSpeller;
+}
+}  // namespace testing
+
+CheckSetup::CheckSetup(const CliCall& call) {
+    styles_ = semantics::StyleList::BuiltIn();
+    if (call.styleWordsFile) styles_.AddFile(*call.styleWordsFile);
+    dictionary_ = call.dictionaryFile ? semantics::UserDictionary::FromFile(*call.dictionaryFile)
+                                      : semantics::UserDictionary::FromDefaultFile();
+}
+
+CheckSetup::~CheckSetup() = default;
+
+std::unique_ptr<semantics::TextChecker> CheckSetup::Start(
+    std::shared_ptr<const semantics::Lexicon> lexicon, const semantics::CheckOptions& options,
+    std::ostream& err, semantics::TextChecker::Take take) {
+    checker_ = std::make_unique<semantics::Checker>(
+        semantics::Checker::Sources{.lexicon = std::move(lexicon),
+                                    .speller = SpellerLoader()(),
+                                    .styles = std::move(styles_),
+                                    .userDictionary = std::move(dictionary_)});
+    if (options.categories.Has(semantics::CheckCategory::Spelling) &&
+        !checker_->SpellingAvailable()) {
+        err << kProgram
+            << "the Russian spelling dictionary (hunspell-ru) is not installed: spelling is "
+               "not checked\n";
+    }
+    if (!take) take = [](std::span<const FindingView>) {};
+    return std::make_unique<semantics::TextChecker>(*checker_, options, std::move(take));
+}
+
+semantics::CheckOptions CheckOptionsOf(const CliCall& call) {
+    semantics::CheckOptions options;
+    options.categories = call.checkCategories;
+    options.longSentenceWords = call.longSentenceWords;
+    options.repeatWindow = call.repeatWindow;
+    return options;
+}
+
+semantics::CheckOptions CountingOptions(const CliCall& call) {
+    semantics::CheckOptions options = CheckOptionsOf(call);
+    options.suggestedWords = 0;
+    return options;
+}
+
+void RunCheck(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
+    CheckSetup setup(call);
+    const semantics::CheckOptions options = CheckOptionsOf(call);
+    std::vector<std::string> columns = {"line", "column",   "length", "category",
+                                        "kind", "fragment", "hint"};
+    const bool json = call.format == OutputFormat::Json;
+    if (json) columns.emplace_back("suggestions");
+    TableWriter table(out, call.format, std::move(columns));
+    const auto write = [&table, json](std::span<const FindingView> findings) {
+        for (const FindingView& f : findings) {
+            const Cell cells[] = {f.line,
+                                  f.column,
+                                  f.length,
+                                  semantics::CategoryName(f.category),
+                                  semantics::StyleKindName(f.kind),
+                                  f.fragment,
+                                  f.hint,
+                                  Texts{f.suggestions}};
+            table.Row(std::span<const Cell>(cells, json ? 8 : 7));
+        }
+    };
+    // The dictionaries open once the first bytes have passed the input's checks.
+    std::unique_ptr<semantics::TextChecker> checks;
+    FeedInput(call, in, [&](std::string_view part) {
+        if (!checks) checks = setup.Start(LoadLexicon(call), options, err, write);
+        checks->Feed(part);
+    });
+    if (!checks) checks = setup.Start(LoadLexicon(call), options, err, write);
+    checks->Finish();
+    table.Finish();
+}
+
+}  // namespace quillmark::cli

@@ -1,0 +1,222 @@
+// Reading a Hunspell dictionary's own files to tell quickly which words it
+// cannot know and which roots it could give.
+#include "semantics/root_finder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "semantics/lemmatiser_sources.h"
+#include "semantics/normaliser.h"
+
+namespace quillmark::semantics::detail {
+namespace {
+
+// FNV-1a over UTF-16 units, extended one unit at a time.
+constexpr std::uint64_t HashStart = 14695981039346656037ULL;
+constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t unit) {
+    return (hash ^ unit) * 1099511628211ULL;
+}
+std::uint64_t HashOf(std::u16string_view text, std::uint64_t hash = HashStart) {
+    for (const char16_t unit : text) hash = HashStep(hash, unit);
+    return hash;
+}
+
+}  // namespace
+
+bool RootFinder::Condition::Matches(std::u16string_view root) const {
+    if (root.size() < places.size()) return false;
+    const std::u16string_view end = root.substr(root.size() - places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const bool listed = places[i].letters.find(end[i]) != std::u16string::npos;
+        if (listed == places[i].negated) return false;
+    }
+    return true;
+}
+
+RootFinder::Condition RootFinder::ReadCondition(std::u16string_view text) {
+    RootFinder::Condition condition;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        RootFinder::Condition::Place place;
+        if (text[i] == u'.') {
+            place.negated = true;  // but nothing: any letter
+        } else if (text[i] == u'[') {
+            std::size_t end = text.find(u']', i);
+            if (end == std::u16string_view::npos) return {};  // unreadable: no condition
+            std::size_t from = i + 1;
+            if (from < end && text[from] == u'^') {
+                place.negated = true;
+                ++from;
+            }
+            place.letters.assign(text.substr(from, end - from));
+            i = end;
+        } else {
+            place.letters.assign(1, text[i]);
+        }
+        NormaliseLemma(place.letters);
+        // A word read with ё as е may have had either: a set that rules one
+        // out must rule out neither.
+        if (place.negated) std::erase(place.letters, u'е');
+        condition.places.push_back(std::move(place));
+    }
+    return condition;
+}
+
+const RootFinder::Root* RootFinder::FindRoot(std::uint64_t hash) const {
+    const auto found =
+        std::lower_bound(roots_.begin(), roots_.end(), hash,
+                         [](const Root& root, std::uint64_t wanted) { return root.hash < wanted; });
+    return found != roots_.end() && found->hash == hash ? &*found : nullptr;
+}
+
+bool RootFinder::Load(const std::filesystem::path& affixes, const std::filesystem::path& words) {
+    std::ifstream affixFile(affixes);
+    std::ifstream wordFile(words);
+    if (!affixFile || !wordFile) return false;
+    std::string line;
+    rules_[HashOf(u"")].push_back({0, {}, {}, true});  // the root itself
+    std::string compoundFlags;                         // the flags of COMPOUNDRULE
+    while (std::getline(affixFile, line)) {
+        std::istringstream fields(line);
+        std::string kind, flag, strip, suffix, condition;
+        if (!(fields >> kind)) continue;
+        // Prefixes, compounds and suffixes on suffixes make forms that
+        // PossibleRoots misses; MayBeWord follows prefixes and the compounds
+        // of numbers too.
+        if (kind == "PFX" || kind.starts_with("COMPOUND") || kind == "NEEDAFFIX" ||
+            kind == "CIRCUMFIX" || kind == "FULLSTRIP" || kind == "IGNORE" || kind == "FLAG" ||
+            kind == "AF")
+            otherRules_ = true;
+        if ((kind.starts_with("COMPOUND") && kind != "COMPOUNDRULE" && kind != "COMPOUNDMIN") ||
+            kind == "NEEDAFFIX" || kind == "CIRCUMFIX" || kind == "FULLSTRIP" || kind == "IGNORE" ||
+            kind == "FLAG" || kind == "AF")
+            mayBeUnknown_ = true;
+        if (kind == "COMPOUNDRULE") {
+            std::string rule;
+            if (fields >> rule && rule.find_first_not_of("0123456789") != std::string::npos)
+                compoundFlags += rule;
+            continue;
+        }
+        if ((kind != "SFX" && kind != "PFX") || !(fields >> flag >> strip >> suffix)) continue;
+        if (strip == "Y" || strip == "N") continue;  // the header line of a rule set
+        if (flag.size() != 1) otherRules_ = mayBeUnknown_ = true;
+        if (suffix.find('/') != std::string::npos) otherRules_ = mayBeUnknown_ = true;
+        fields >> condition;
+        if (strip == "0") strip.clear();
+        if (suffix == "0") suffix.clear();
+        std::u16string from = FromUtf8(strip);
+        std::u16string to = FromUtf8(suffix);
+        NormaliseLemma(from);
+        NormaliseLemma(to);
+        const char ruleFlag = flag.empty() ? '\0' : flag[0];
+        if (kind == "PFX") {
+            prefixes_.push_back({ruleFlag, std::move(from), std::move(to)});
+            continue;
+        }
+        longestSuffix_ = std::max(longestSuffix_, to.size());
+        auto& rules = rules_[HashOf(to)];
+        auto same = std::find_if(rules.begin(), rules.end(), [&](const Rule& rule) {
+            return rule.flag == ruleFlag && rule.strip == from;
+        });
+        if (same == rules.end()) same = rules.insert(rules.end(), Rule{ruleFlag, from, {}});
+        if (condition.empty() || condition == ".") {
+            same->always = true;
+        } else {
+            same->conditions.push_back(ReadCondition(FromUtf8(condition)));
+        }
+    }
+    std::getline(wordFile, line);  // the number of entries
+    roots_.reserve(1 << 18);
+    while (std::getline(wordFile, line)) {
+        const std::size_t end = std::min(line.find_first_of("/\t "), line.size());
+        std::u16string root = FromUtf8(std::string_view(line).substr(0, end));
+        NormaliseLemma(root);
+        if (root.empty()) continue;
+        std::uint64_t hash = HashStart;
+        for (const char16_t unit : root) {
+            hash = HashStep(hash, unit);
+            AddBeginning(hash);
+        }
+        Root& entry = roots_.emplace_back(Root{hash, {}});
+        if (end < line.size() && line[end] == '/')
+            entry.flags.assign(line, end + 1, line.find_first_of("\t ", end) - end - 1);
+        // Compounds of roots with letters only would make words MayBeWord misses.
+        if (entry.flags.find_first_of(compoundFlags) != std::string::npos &&
+            std::none_of(root.begin(), root.end(),
+                         [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+            mayBeUnknown_ = true;
+    }
+    // One entry a root: a word listed twice (as a name and a common word) allows both's rules.
+    std::sort(roots_.begin(), roots_.end(),
+              [](const Root& a, const Root& b) { return a.hash < b.hash; });
+    std::vector<Root> merged;
+    merged.reserve(roots_.size());
+    for (Root& root : roots_) {
+        if (!merged.empty() && merged.back().hash == root.hash)
+            merged.back().flags += root.flags;
+        else
+            merged.push_back(std::move(root));
+    }
+    roots_ = std::move(merged);
+    return !roots_.empty();
+}
+
+template <typename Visit>
+bool RootFinder::ForEachRoot(std::u16string_view word, char prefixFlag, Visit&& visit) const {
+    std::uint64_t hash = HashStart;
+    for (std::size_t length = 1; length <= word.size(); ++length) {
+        hash = HashStep(hash, word[length - 1]);
+        if (!IsBeginning(hash)) return false;
+        if (word.size() - length > longestSuffix_) continue;
+        const auto rules = rules_.find(HashOf(word.substr(length)));
+        if (rules == rules_.end()) continue;
+        for (const Rule& rule : rules->second) {
+            const Root* found = FindRoot(HashOf(rule.strip, hash));
+            if (found == nullptr) continue;
+            if (rule.flag != 0 && found->flags.find(rule.flag) == std::string::npos) continue;
+            if (prefixFlag != 0 && found->flags.find(prefixFlag) == std::string::npos) continue;
+            if (visit(rule, length)) return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::vector<std::u16string>> RootFinder::PossibleRoots(
+    std::u16string_view word) const {
+    if (otherRules_) return std::nullopt;
+    std::vector<std::u16string> roots;
+    ForEachRoot(word, 0, [&](const Rule& rule, std::size_t length) {
+        std::u16string root(word.substr(0, length));
+        root += rule.strip;
+        if (std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(std::move(root));
+        return false;
+    });
+    return roots;
+}
+
+bool RootFinder::MayBeWord(std::u16string_view word) const {
+    if (mayBeUnknown_) return true;
+    std::u16string root;
+    // Whether a root and one of its suffix rules whose condition it meets make the word.
+    const auto withSuffix = [&](std::u16string_view form, char prefixFlag) {
+        return ForEachRoot(form, prefixFlag, [&](const Rule& rule, std::size_t length) {
+            if (rule.always) return true;
+            root.assign(form.substr(0, length));
+            root += rule.strip;
+            return std::any_of(rule.conditions.begin(), rule.conditions.end(),
+                               [&](const Condition& condition) { return condition.Matches(root); });
+        });
+    };
+    if (withSuffix(word, 0)) return true;
+    std::u16string inner;
+    for (const Prefix& prefix : prefixes_) {
+        if (!word.starts_with(prefix.add)) continue;
+        inner = prefix.strip;
+        inner += word.substr(prefix.add.size());
+        if (withSuffix(inner, prefix.flag)) return true;
+    }
+    return false;
+}
+
+}  // namespace quillmark::semantics::detail
