@@ -19,19 +19,24 @@ namespace detail {
 
 CheckLemma LemmaForChecks(const Lexicon& lexicon, std::u16string_view word) {
     const LemmaCandidates found = lexicon.lemmatiser().Lookup(word);
+    CheckLemma out;
     const bool listed = lexicon.IsFunctionWord(word);
     for (const std::u16string& candidate : found.lemmas) {
         std::u16string lemma = NormaliseWord(candidate);
-        if (lemma.empty()) continue;
+        if (lemma.empty() ||
+            std::find(out.lemmas.begin(), out.lemmas.end(), lemma) != out.lemmas.end())
+            continue;
         const bool function = lexicon.IsFunctionWord(lemma);
         if (listed && !function) continue;
-        return {std::move(lemma), listed || function};
+        if (out.lemmas.empty()) out.functionWord = listed || function;
+        out.lemmas.push_back(std::move(lemma));
     }
-    if (listed) return {std::u16string(word), true};
+    if (!out.lemmas.empty()) return out;
+    if (listed) return {{std::u16string(word)}, true};
     // A stem is no lemma: marked, it never meets one.
     std::u16string stem = u"\x01";
     stem += found.stem.empty() ? std::u16string(word) : NormaliseWord(found.stem);
-    return {std::move(stem), false};
+    return {{std::move(stem)}, false};
 }
 
 StyleIndex::StyleIndex(const StyleList& list, const Lexicon& lexicon) {
@@ -43,15 +48,21 @@ StyleIndex::StyleIndex(const StyleList& list, const Lexicon& lexicon) {
         CompiledStyleEntry entry{it->kind, it->hint, it->words};
         std::u16string key;
         for (StyleWord& word : entry.words) {
-            if (!word.exact) word.form = LemmaForChecks(lexicon, word.form).lemma;
+            if (!word.exact) {
+                const std::vector<std::u16string> lemmas =
+                    LemmaForChecks(lexicon, word.forms[0]).lemmas;
+                if (std::find(lemmas.begin(), lemmas.end(), word.forms[0]) == lemmas.end())
+                    word.forms[0] = lemmas.front();
+            }
             key += word.exact ? u'=' : u' ';
-            key += word.form;
+            for (const std::u16string& form : word.forms) key += form + u'/';
         }
         if (seen.insert(std::move(key)).second) entries_.push_back(std::move(entry));
     }
     for (const CompiledStyleEntry& entry : entries_) {
         const StyleWord& first = entry.words.front();
-        (first.exact ? byForm_ : byLemma_)[first.form].push_back(&entry);
+        for (const std::u16string& form : first.forms)
+            (first.exact ? byForm_ : byLemma_)[form].push_back(&entry);
     }
     for (Map* map : {&byLemma_, &byForm_}) {
         for (auto& [key, entries] : *map) {
@@ -74,11 +85,15 @@ struct WordInfo {
     std::u16string foreignLetters;             // letters of the smaller alphabet of a mixed part
     bool latinForeign = false;                 // they are Latin letters in a Cyrillic word
     std::size_t suggestions = kNoSuggestions;  // the run's place for its suggestions
-    // Its lemma (in LineChecker::State::lemmas_), for repeats and style.
+    // Its lemmas (in LineChecker::State::lemmas_): the first, for repeats, and
+    // all of them, for style (lemmaCount of them in lemmaPool_ from firstLemma).
     std::uint32_t lemma = kNone;
+    std::uint32_t firstLemma = 0;
+    std::uint32_t lemmaCount = 0;
     bool functionWord = false;
-    const StyleIndex::Entries* stylesByLemma = nullptr;
-    const StyleIndex::Entries* stylesByForm = nullptr;
+    // The style entries that may start at it (in stylePool_).
+    std::uint32_t firstStyles = 0;
+    std::uint32_t styleCount = 0;
 };
 
 struct LineFinding {
@@ -232,12 +247,22 @@ struct LineChecker::State {
         if (NeedsLemmas()) {
             const CheckLemma lemma = cache_.lemmas.Get(
                 normalised, [&] { return LemmaForChecks(*checker_.lexicon, normalised); });
-            info.lemma = lemmas_.Intern(lemma.lemma);
             info.functionWord = lemma.functionWord;
-            if (styles_ != nullptr) {
-                info.stylesByLemma = styles_->ByLemma(lemma.lemma);
-                info.stylesByForm = styles_->ByForm(normalised);
+            info.firstLemma = static_cast<std::uint32_t>(lemmaPool_.size());
+            info.lemmaCount = static_cast<std::uint32_t>(lemma.lemmas.size());
+            info.firstStyles = static_cast<std::uint32_t>(stylePool_.size());
+            for (const std::u16string& one : lemma.lemmas) {
+                lemmaPool_.push_back(lemmas_.Intern(one));
+                if (styles_ == nullptr) continue;
+                if (const StyleIndex::Entries* entries = styles_->ByLemma(one))
+                    stylePool_.push_back(entries);
             }
+            info.lemma = lemmaPool_[info.firstLemma];
+            if (styles_ != nullptr) {
+                if (const StyleIndex::Entries* entries = styles_->ByForm(normalised))
+                    stylePool_.push_back(entries);
+            }
+            info.styleCount = static_cast<std::uint32_t>(stylePool_.size()) - info.firstStyles;
         }
         if (!NeedsWritten()) return;
         const WrittenWord word = ReadWrittenWord(written);
@@ -315,6 +340,12 @@ struct LineChecker::State {
         }
     }
 
+    bool HasLemma(const WordInfo& info, std::u16string_view lemma) const {
+        for (std::uint32_t l = info.firstLemma; l < info.firstLemma + info.lemmaCount; ++l)
+            if (lemmas_.Word(lemmaPool_[l]) == lemma) return true;
+        return false;
+    }
+
     // Whether the entry's words stand at i, i + 1, ... in one sentence.
     bool Matches(const CompiledStyleEntry& entry, std::size_t i) const {
         const std::size_t n = tokens_.words.size();
@@ -324,8 +355,10 @@ struct LineChecker::State {
             if (inAddress_[at] || (k > 0 && tokens_.words[at].sentenceStart)) return false;
             const StyleWord& word = entry.words[k];
             if (word.exact) {
-                if (tokens_.Word(tokens_.words[at]) != word.form) return false;
-            } else if (lemmas_.Word(wordInfo_[wordIds_[at]].lemma) != word.form) {
+                const std::u16string_view form = tokens_.Word(tokens_.words[at]);
+                if (std::find(word.forms.begin(), word.forms.end(), form) == word.forms.end())
+                    return false;
+            } else if (!HasLemma(wordInfo_[wordIds_[at]], word.forms[0])) {
                 return false;
             }
         }
@@ -337,9 +370,8 @@ struct LineChecker::State {
         for (std::size_t i = 0; i < n;) {
             const WordInfo& info = wordInfo_[wordIds_[i]];
             const CompiledStyleEntry* best = nullptr;
-            for (const StyleIndex::Entries* entries : {info.stylesByLemma, info.stylesByForm}) {
-                if (entries == nullptr) continue;
-                for (const CompiledStyleEntry* entry : *entries) {
+            for (std::uint32_t e = info.firstStyles; e < info.firstStyles + info.styleCount; ++e) {
+                for (const CompiledStyleEntry* entry : *stylePool_[e]) {
                     if (best != nullptr && entry->words.size() <= best->words.size()) break;
                     if (Matches(*entry, i)) best = entry;
                 }
@@ -430,6 +462,8 @@ struct LineChecker::State {
     WordTable words_;  // the words met, as written
     std::vector<WordInfo> wordInfo_;
     WordTable lemmas_;
+    std::vector<std::uint32_t> lemmaPool_;               // the lemmas of each word met
+    std::vector<const StyleIndex::Entries*> stylePool_;  // the entries that may start at it
     // The line's words: as written one after another (each ends at its
     // writtenEnds_), their hashes and ids in words_, whether inside an address.
     std::u16string written_;

@@ -18,21 +18,24 @@
 // words, and the check of whole lines.
 namespace quillmark::semantics::detail {
 
-// The lemma the checks compare words by: the dictionaries' first lemma of the
-// word, else its Snowball stem (marked, so that it never equals a lemma); a
-// listed function word takes only listed lemmas, or stands as its own. This is
-// the one place the checks ask the dictionaries for a lemma.
+// The lemmas the checks compare words by: the dictionaries' lemmas of the
+// word, the first of which it is taken for (repeats), else its Snowball stem
+// (marked, so that it never equals a lemma); a listed function word takes only
+// listed lemmas, or stands as its own. This is the one place the checks ask
+// the dictionaries for a lemma.
 struct CheckLemma {
-    std::u16string lemma;
+    std::vector<std::u16string> lemmas;  // never empty
     bool functionWord = false;
 };
 CheckLemma LemmaForChecks(const Lexicon& lexicon, std::u16string_view normalisedWord);
 
-// A style entry with each word's lemma (or exact form) worked out.
+// A style entry with each word's lemma worked out: the word itself when it is
+// one of its own lemmas (определённый, not определить), else its first. A word
+// of a text matches when that lemma is one of its own.
 struct CompiledStyleEntry {
     StyleKind kind = StyleKind::None;
     std::string hint;
-    std::vector<StyleWord> words;  // form: the lemma, or the exact form when `exact`
+    std::vector<StyleWord> words;  // forms: the lemma, or the exact forms when `exact`
 };
 
 // The style entries by their first word, so that each word of a text is one
@@ -41,7 +44,7 @@ class StyleIndex {
 public:
     StyleIndex(const StyleList& list, const Lexicon& lexicon);
     using Entries = std::vector<const CompiledStyleEntry*>;  // the longest first
-    // Entries whose first word matches by lemma / by exact form; null when none.
+    // Entries whose first word may match by lemma / by exact form; null when none.
     const Entries* ByLemma(std::u16string_view lemma) const { return Find(byLemma_, lemma); }
     const Entries* ByForm(std::u16string_view form) const { return Find(byForm_, form); }
 

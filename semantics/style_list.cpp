@@ -40,10 +40,20 @@ std::u16string_view Trimmed(std::u16string_view text) {
 }
 
 // The words of an expression: split at blanks; a piece that starts with '='
-// gives words that match only as written.
-std::vector<StyleWord> ExpressionWords(std::u16string_view expression) {
+// gives one word that matches only in the forms it lists, apart by '/'.
+// Returns nothing for a piece that is not so.
+std::optional<std::vector<StyleWord>> ExpressionWords(std::u16string_view expression) {
     detail::Tokeniser tokeniser(detail::Tokeniser::Path::IcuOnly);
     detail::Tokens tokens;
+    const auto wordsOf = [&](std::u16string_view text) {
+        tokens.Clear();
+        tokeniser.SetSentenceEnded(true);
+        tokeniser.TokeniseUnicode(text, tokens);
+        std::vector<std::u16string> words;
+        for (const detail::TokenisedWord& word : tokens.words)
+            words.emplace_back(tokens.Word(word));
+        return words;
+    };
     std::vector<StyleWord> words;
     std::size_t at = 0;
     while (at < expression.size()) {
@@ -52,13 +62,21 @@ std::vector<StyleWord> ExpressionWords(std::u16string_view expression) {
         while (end < expression.size() && !IsBlank(expression[end])) ++end;
         std::u16string_view piece = expression.substr(at, end - at);
         at = end;
-        const bool exact = !piece.empty() && piece.front() == u'=';
-        if (exact) piece.remove_prefix(1);
-        tokens.Clear();
-        tokeniser.SetSentenceEnded(true);
-        tokeniser.TokeniseUnicode(piece, tokens);
-        for (const detail::TokenisedWord& word : tokens.words)
-            words.push_back({std::u16string(tokens.Word(word)), exact});
+        if (piece.empty() || piece.front() != u'=') {
+            for (std::u16string& word : wordsOf(piece)) words.push_back({{std::move(word)}, false});
+            continue;
+        }
+        StyleWord exact{{}, true};
+        piece.remove_prefix(1);
+        for (std::size_t from = 0; from <= piece.size();) {
+            std::size_t slash = piece.find(u'/', from);
+            if (slash == std::u16string_view::npos) slash = piece.size();
+            std::vector<std::u16string> form = wordsOf(piece.substr(from, slash - from));
+            if (form.size() != 1) return std::nullopt;
+            exact.forms.push_back(std::move(form.front()));
+            from = slash + 1;
+        }
+        words.push_back(std::move(exact));
     }
     return words;
 }
@@ -121,8 +139,10 @@ void StyleList::Add(std::u16string_view text, std::string_view source) {
         const std::size_t bar = line.find(u'|');
         StyleEntry entry;
         entry.kind = kind;
-        entry.words = ExpressionWords(line.substr(0, bar));
-        if (entry.words.empty()) fail("no words to look for");
+        std::optional<std::vector<StyleWord>> words = ExpressionWords(line.substr(0, bar));
+        if (!words) fail("a word after '=' must be one word in each of its forms");
+        if (words->empty()) fail("no words to look for");
+        entry.words = std::move(*words);
         if (bar != std::u16string_view::npos) entry.hint = ToUtf8(Trimmed(line.substr(bar + 1)));
         if (entry.hint.empty()) entry.hint = DefaultStyleHint(kind);
         entries_.push_back(std::move(entry));

@@ -17,7 +17,8 @@
 // line is an entry: the expression, then '|' and its hint (without a hint the
 // kind's own is shown). Each word of an expression matches every form of its
 // lemma; a word written with '=' before it matches only that form ("в =целях"
-// finds "в целях", not "в цель"). A later entry with the same words takes the
+// finds "в целях", not "в цель"), or the forms given apart by '/'
+// ("=данный/данная/данное"). A later entry with the same words takes the
 // place of an earlier one, so a user's file can change a hint or a kind.
 namespace quillmark::semantics {
 
@@ -38,8 +39,10 @@ std::optional<StyleKind> StyleKindNamed(std::string_view name);
 std::string_view DefaultStyleHint(StyleKind kind);
 
 struct StyleWord {
-    std::u16string form;  // normalised (lower case, ё as е)
-    bool exact = false;   // only this form, not every form of its lemma
+    // Normalised (lower case, ё as е): the word, whose lemma's forms all match,
+    // or with `exact` the forms that match.
+    std::vector<std::u16string> forms;
+    bool exact = false;
     bool operator==(const StyleWord&) const = default;
 };
 
