@@ -33,7 +33,7 @@ constexpr std::u16string_view kEnglishConsonants = u"bcdfghjklmnpqrstvwxz";
 constexpr std::array<std::u16string_view, 17> kRussianConfusable = {
     u"ао", u"еи", u"ея", u"ия", u"иы", u"еэ", u"ую", u"ео", u"сз",
     u"дт", u"бп", u"вф", u"гк", u"жш", u"шщ", u"ьъ", u"цс"};
-// Consonants written but not heard between two others (лестница, чувствовать).
+// Consonants written but not heard before another (лестница, чувствовать, солнце).
 constexpr std::u16string_view kSilentConsonants = u"тдвл";
 
 // The keyboard rows, each letter under the key it shares a place with in the
@@ -218,11 +218,10 @@ void TryCommonSlips(const std::u16string& w, const Alphabet& alphabet, Candidate
                 out.Try(c, kCommonSlip);
             }
         }
-        if (alphabet.russian && i + 1 < w.size() && IsConsonant(alphabet, w[i]) &&
-            IsConsonant(alphabet, w[i + 1])) {
+        if (alphabet.russian && i > 0 && IsConsonant(alphabet, w[i])) {
             for (const char16_t silent : kSilentConsonants) {
                 c = w;
-                c.insert(i + 1, 1, silent);
+                c.insert(i, 1, silent);
                 out.Try(c, kCommonSlip);
             }
         }
