@@ -74,9 +74,13 @@ private:
 TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), data_(data), dialogs_(dialogs) {
     ui_->setupUi(this);
-    ui_->PageControl1->addTab(
-        new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1),
-        QStringLiteral("3. Анализ текста"));
+    auto* analysisPage =
+        new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1);
+    ui_->PageControl1->addTab(analysisPage, QStringLiteral("3. Анализ текста"));
+    // A message of the third page stands in the status bar over the counts while it lasts.
+    connect(
+        analysisPage, &AnalysisPage::StatusMessage, ui_->StatusBar1,
+        [statusBar = ui_->StatusBar1](const QString& message) { statusBar->showMessage(message); });
     SetUpWindow();
     SetUpResultsList();
     ConnectHandlers();

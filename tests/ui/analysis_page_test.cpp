@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -118,6 +119,26 @@ protected:
             view.selectionModel()->select(view.model()->index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
+    }
+
+    // Runs an action and answers the message box that the worker's outcome shows after it.
+    static ShownMessage AnswerMessageShownLater(const std::function<void()>& action) {
+        ShownMessage message;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            message.shown = true;
+            message.text = box->text();
+            message.icon = box->icon();
+            answer.stop();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start();
+        action();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return message.shown; }, 20000));
+        return message;
     }
 
     AnalysisPage* page = nullptr;
@@ -384,42 +405,75 @@ TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
     EXPECT_EQ(CoreRows(), (std::vector<std::string>{"новый 3 60,00 1", "текст 2 40,00 1"}));
 }
 
-TEST_F(AnalysisPageTest, DictionariesThatFailToLoadAreReportedAndTriedAgain) {
+// A lexicon whose dictionaries open when the test lets them: until then it is not ready.
+struct GatedDictionaries {
+    std::shared_ptr<const Lexicon> Make() {
+        return std::make_shared<const Lexicon>(
+            [this]() -> std::unique_ptr<semantics::Lemmatiser> {
+                while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (failure) throw Error(failure);
+                return std::make_unique<semantics::testing::FakeLemmatiser>(
+                    std::map<std::string, std::vector<std::string>>{{"сад", {"сад"}},
+                                                                    {"сады", {"сад"}}});
+            },
+            std::vector<std::u16string>{});
+    }
+    std::atomic<bool> open{false};
+    const char* failure = nullptr;
+};
+
+TEST_F(AnalysisPageTest, SaysSoWhileTheDictionariesOpenAndAnalysesOnceTheyAre) {
+    GatedDictionaries dictionaries;
+    page->SetLexiconLoader([&dictionaries] { return dictionaries.Make(); });
+    EnterText("MemoText", Cp("Сад, сады и сад."));
+    QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    const QProgressBar& bar = *Find<QProgressBar>("ProgressBarAnalysis");
+    const QStatusBar& statusBar = *Find<QStatusBar>("StatusBar1");
+    // The bar is busy (no steps) and the status bar names the wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.maximum() == 0; }, 20000));
+    EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Загрузка словарей…"));
+    EXPECT_TRUE(page->IsBusy());
+
+    // The other pages keep their own status line meanwhile.
+    ShowPage(0);
+    EXPECT_TRUE(statusBar.currentMessage().isEmpty());
+    EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 0");
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Загрузка словарей…"));
+
+    dictionaries.open = true;
+    WaitForPage();
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"сад 3 75,00 2"}));
+    EXPECT_TRUE(statusBar.currentMessage().isEmpty());
+    EXPECT_EQ(bar.maximum(), 100);
+    EXPECT_EQ(bar.value(), 0);
+}
+
+TEST_F(AnalysisPageTest, DictionariesThatFailToOpenAreReportedEachTimeThePageIsShown) {
+    GatedDictionaries dictionaries;
+    dictionaries.open = true;
+    dictionaries.failure = "Cannot open file /usr/share/hunspell/ru_RU.dic";
     int loads = 0;
-    page->SetLexiconLoader([&loads]() -> std::shared_ptr<const Lexicon> {
-        if (++loads == 1) throw Error("Cannot open file /usr/share/hunspell/ru_RU.dic");
-        return GardenLexicon();
+    page->SetLexiconLoader([&] {
+        ++loads;
+        return dictionaries.Make();
     });
     EnterText("MemoText", Cp(kGardenText));
     // The message comes from the worker's outcome, some time after the page is shown.
-    ShownMessage message;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        message.shown = true;
-        message.text = box->text();
-        message.icon = box->icon();
-        answer.stop();
-        box->button(QMessageBox::Ok)->click();
-    });
-    answer.start();
-    ShowPage(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return message.shown; }, 20000));
-    EXPECT_EQ(message.text.toStdString(), "Cannot open file /usr/share/hunspell/ru_RU.dic.");
-    EXPECT_EQ(message.icon, QMessageBox::Critical);
-    WaitForPage();
-    EXPECT_TRUE(CoreRows().empty());
+    for (int shown = 1; shown <= 2; ++shown) {
+        const ShownMessage message = AnswerMessageShownLater([this] {
+            ShowPage(0);
+            ShowPage(2);
+        });
+        EXPECT_EQ(message.text.toStdString(), "Cannot open file /usr/share/hunspell/ru_RU.dic.");
+        EXPECT_EQ(message.icon, QMessageBox::Critical);
+        WaitForPage();
+        EXPECT_TRUE(CoreRows().empty());
+        EXPECT_TRUE(Find<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+    }
+    // One lexicon, which stays failed: nothing is tried again behind the user's back.
     EXPECT_EQ(loads, 1);
-
-    // Nothing is tried again by itself; showing the page again tries again.
-    QTest::qWait(50);
-    EXPECT_EQ(loads, 1);
-    ShowPage(0);
-    ShowPage(2);
-    EXPECT_EQ(loads, 2);
-    EXPECT_EQ(CoreRows().size(), 3U);
 }
 
 TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
