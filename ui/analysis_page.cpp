@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <future>
 #include <new>
 #include <set>
 #include <utility>
 
 #include "text/error.h"
+#include "text/threads.h"
 #include "ui/analysis_texts.h"
 #include "ui/background_runner.h"
 #include "ui/core_model.h"
@@ -97,7 +97,7 @@ AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileD
       keywords_(keywords),
       dialogs_(dialogs),
       loadLexicon_(LoadInstalledLexicon),
-      runner_(std::make_unique<BackgroundRunner>()) {
+      runner_(std::make_unique<BackgroundRunner>(*this, [this] { TaskFailed(); })) {
     ui_->setupUi(this);
     SetUpViews();
     ConnectHandlers();
@@ -335,11 +335,10 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
         outcome->lexicon = request.lexicon;
         if (stop.stop_requested()) return;
         // The density does not wait for the core: on a large text each takes a while.
-        std::future<std::vector<semantics::DensityRow>> density;
+        std::optional<BackgroundJob<std::vector<semantics::DensityRow>>> density;
         if (request.density) {
-            density = std::async(std::launch::async, [&analysis, &request] {
-                return analysis.Density(request.keywords);
-            });
+            density.emplace(
+                [&analysis, &request, stop] { return analysis.Density(request.keywords, stop); });
         }
         if (request.core) {
             if (request.phraseWords == 0) {
@@ -349,8 +348,8 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
                 outcome->kind = CoreModel::Kind::Phrases;
             }
         }
-        if (density.valid()) {
-            outcome->density = density.get();
+        if (density) {
+            outcome->density = density->Get();
             outcome->words = analysis.Metrics().words;
         }
     } catch (const semantics::AnalysisCancelled&) {
@@ -389,6 +388,13 @@ void AnalysisPage::Show(const Outcome& outcome) {
     });
     RunHandler(this, [this] { Refresh(); });
     if (!running_) emit AnalysisShown();
+}
+
+void AnalysisPage::TaskFailed() {
+    // The task ended without an outcome: the page no longer waits for one.
+    if (running_) failed_ = *running_;
+    running_.reset();
+    ShowProgress(0);
 }
 
 void AnalysisPage::ShowProgress(int percent) {

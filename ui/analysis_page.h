@@ -86,6 +86,7 @@ private:
     void Submit(const Versions& wanted);
     void Work(const Request& request, std::stop_token stop);
     void Show(const Outcome& outcome);
+    void TaskFailed();
     // The bar shows how far the analysis got; it no longer waits for the dictionaries.
     void ShowProgress(int percent);
     // The bar turns busy and the status bar says so until ShowProgress.

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "form_fixture.h"
@@ -67,9 +68,25 @@ protected:
     }
 
     void ShowPage(int index) {
+        ClickTab(index);
+        WaitForPage();
+    }
+
+    // Shows a page without waiting for its analysis.
+    void ClickTab(int index) {
         QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
         QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(index).center());
-        WaitForPage();
+    }
+
+    // Analyses with this lemmatiser and no function words; the lemmatiser stays the test's to
+    // watch.
+    template <typename TestLemmatiser>
+    TestLemmatiser& AnalyseWith(std::unique_ptr<TestLemmatiser> lemmatiser) {
+        TestLemmatiser& kept = *lemmatiser;
+        auto lexicon =
+            std::make_shared<const Lexicon>(std::move(lemmatiser), std::vector<std::u16string>{});
+        page->SetLexiconLoader([lexicon] { return lexicon; });
+        return kept;
     }
 
     void WaitForPage() const {
@@ -119,26 +136,6 @@ protected:
             view.selectionModel()->select(view.model()->index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
-    }
-
-    // Runs an action and answers the message box that the worker's outcome shows after it.
-    static ShownMessage AnswerMessageShownLater(const std::function<void()>& action) {
-        ShownMessage message;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return;
-            message.shown = true;
-            message.text = box->text();
-            message.icon = box->icon();
-            answer.stop();
-            box->button(QMessageBox::Ok)->click();
-        });
-        answer.start();
-        action();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return message.shown; }, 20000));
-        return message;
     }
 
     AnalysisPage* page = nullptr;
@@ -387,14 +384,9 @@ public:
 };
 
 TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
-    auto lemmatiser = std::make_unique<GateLemmatiser>();
-    GateLemmatiser& gate = *lemmatiser;
-    auto lexicon =
-        std::make_shared<const Lexicon>(std::move(lemmatiser), std::vector<std::u16string>{});
-    page->SetLexiconLoader([lexicon] { return lexicon; });
+    GateLemmatiser& gate = AnalyseWith(std::make_unique<GateLemmatiser>());
     EnterText("MemoText", Cp("Старый текст, старый текст."));
-    QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
-    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ClickTab(2);
     ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.lookups > 0; }, 20000));
 
     // The window answers while the analysis waits, and takes the new text at once.
@@ -403,6 +395,62 @@ TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
     gate.open = true;
     WaitForPage();
     EXPECT_EQ(CoreRows(), (std::vector<std::string>{"новый 3 60,00 1", "текст 2 40,00 1"}));
+}
+
+// Records every word looked up, in order; a keyword's look-up (a word the test marks) waits
+// while `hold` is set, so that the density of the keywords is caught at work.
+class RecordingLemmatiser : public semantics::Lemmatiser {
+public:
+    semantics::LemmaCandidates Lookup(std::u16string_view word) const override {
+        const bool keyword = word.starts_with(u"кл");
+        {
+            const std::lock_guard lock(mutex);
+            words.emplace_back(word);
+        }
+        while (keyword && hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {{}, std::u16string(word)};
+    }
+    std::vector<std::u16string> Words() const {
+        const std::lock_guard lock(mutex);
+        return words;
+    }
+    std::atomic<bool> hold{true};
+
+private:
+    mutable std::mutex mutex;
+    mutable std::vector<std::u16string> words;
+};
+
+TEST_F(AnalysisPageTest, ANewTextStopsTheDensityOfTheOldOne) {
+    RecordingLemmatiser& recorder = AnalyseWith(std::make_unique<RecordingLemmatiser>());
+    // Keywords the texts lack: the density looks each of them up.
+    std::vector<Text> keywords;
+    const std::string letters[] = {"а", "б", "в", "г", "д", "е", "ж", "з", "и", "к"};
+    for (const std::string& first : letters)
+        for (const std::string& second : letters) keywords.push_back(Cp("кл" + first + second));
+    SetKeywords(keywords);
+    EnterText("MemoText", Cp("Старый текст."));
+    ClickTab(2);
+    const auto keywordLookups = [&recorder] {
+        const std::vector<std::u16string> words = recorder.Words();
+        return std::count_if(words.begin(), words.end(),
+                             [](const std::u16string& word) { return word.starts_with(u"кл"); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keywordLookups() > 0; }, 20000));
+
+    // The old text's density stops at once: the next look-up is the new text's.
+    EnterText("MemoText", Cp("Новый текст."));
+    recorder.hold = false;
+    WaitForPage();
+    const std::vector<std::u16string> words = recorder.Words();
+    const auto newText = std::find(words.begin(), words.end(), u"новый");
+    ASSERT_NE(newText, words.end());
+    EXPECT_EQ(std::count_if(words.begin(), newText,
+                            [](const std::u16string& word) { return word.starts_with(u"кл"); }),
+              1);
+    EXPECT_EQ(Metrics()["Слов"], "2");
+    EXPECT_EQ(DensityRows().size(), 100U);
+    EXPECT_EQ(DensityRows().front(), "клаа 0 0,00");
 }
 
 // A lexicon whose dictionaries open when the test lets them: until then it is not ready.
@@ -426,8 +474,7 @@ TEST_F(AnalysisPageTest, SaysSoWhileTheDictionariesOpenAndAnalysesOnceTheyAre) {
     GatedDictionaries dictionaries;
     page->SetLexiconLoader([&dictionaries] { return dictionaries.Make(); });
     EnterText("MemoText", Cp("Сад, сады и сад."));
-    QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
-    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ClickTab(2);
     const QProgressBar& bar = *Find<QProgressBar>("ProgressBarAnalysis");
     const QStatusBar& statusBar = *Find<QStatusBar>("StatusBar1");
     // The bar is busy (no steps) and the status bar names the wait.
@@ -439,7 +486,7 @@ TEST_F(AnalysisPageTest, SaysSoWhileTheDictionariesOpenAndAnalysesOnceTheyAre) {
     ShowPage(0);
     EXPECT_TRUE(statusBar.currentMessage().isEmpty());
     EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 0");
-    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ClickTab(2);
     EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Загрузка словарей…"));
 
     dictionaries.open = true;
