@@ -74,6 +74,37 @@ TEST_F(PageBuildingTest, EnteringThePageShowsTheKeywordsLine) {
     EXPECT_EQ(TextOf("MemoKeywords"), "");
 }
 
+TEST_F(PageBuildingTest, CtrlTabFromTheFirstPageStartsAtTheTitleBoxEveryTime) {
+    const auto pressOnFocus = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    SetKeywords({Cp("сад")});
+    FocusOn(Find<QWidget>("MemoText"));
+    pressOnFocus(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Pages().currentWidget(), Find<QWidget>("TabSheet2"));
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("EditPageTitle"));
+    EXPECT_EQ(TextOf("MemoKeywords"), Cp("сад"));
+
+    // Another control of the page had the focus last; the keywords changed meanwhile.
+    FocusOn(Find<QWidget>("MemoHTMLCode"));
+    pressOnFocus(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Pages().currentWidget(), Find<QWidget>("TabSheet1"));
+    FocusOn(Find<QWidget>("ListViewAllWords"));
+    SetKeywords({Cp("сад"), Cp("огород")});
+    pressOnFocus(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("EditPageTitle"));
+    EXPECT_EQ(TextOf("MemoKeywords"), Cp("сад, огород"));
+
+    // Tab goes on through the page in its order, the "UTF-8" box last.
+    const std::vector<std::string> order = {
+        "MemoKeywords",       "ButtonCreatePage", "MemoHTMLCode",    "MemoPageText",
+        "CheckBoxImportText", "EditDescription",  "CheckBoxPageUtf8"};  // buttons off at start
+    for (const std::string& name : order) {
+        pressOnFocus(Qt::Key_Tab, Qt::NoModifier);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+    }
+}
+
 TEST_F(PageBuildingTest, FocusComingBackToThePageKeepsTypedKeywords) {
     SetKeywords({"a", "b"});
     FocusOn(Find<QWidget>("EditAddKeyword"));
