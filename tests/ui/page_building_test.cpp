@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -286,6 +287,23 @@ TEST_F(PageBuildingTest, SaveWritesTheCodeBoxAsItStandsAndReplacesAnyFile) {
     Save(page);
     EXPECT_EQ(ReadFile(page), "");
     EXPECT_EQ(QFileInfo(page).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+}
+
+TEST_F(PageBuildingTest, PreviewOpensTheSavedPageOrSaysThatNoViewerStarted) {
+    ShowSecondPage();
+    Click("ButtonCreatePage");
+    const QString page = folder.filePath(QStringLiteral("страница.htm"));
+    Save(page);
+    EXPECT_FALSE(RunAndAnswerMessage([this] { Click("ButtonPagePreview"); }).shown);
+    EXPECT_EQ(urls.urls, (std::vector<QUrl>{QUrl::fromLocalFile(page)}));
+
+    // The offscreen desktop has no viewer: openUrl fails, as where no program handles pages.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const ShownMessage message = RunAndAnswerMessage([this] { Click("ButtonPagePreview"); });
+    EXPECT_TRUE(message.shown);
+    EXPECT_EQ(message.text,
+              QStringLiteral("Cannot start a viewer for file ") + page + QLatin1Char('.'));
+    EXPECT_EQ(message.icon, QMessageBox::Critical);
 }
 
 TEST_F(PageBuildingTest, SavingOverAFileThePageWasNotSavedToAsksFirst) {
