@@ -34,9 +34,10 @@ void SetSpellerLoader(std::function<std::shared_ptr<const semantics::Speller>()>
 
 CheckSetup::CheckSetup(const CliCall& call) {
     styles_ = semantics::StyleList::BuiltIn();
-    if (call.styleWordsFile) styles_.AddFile(*call.styleWordsFile);
-    dictionary_ = call.dictionaryFile ? semantics::UserDictionary::FromFile(*call.dictionaryFile)
-                                      : semantics::UserDictionary::FromDefaultFile();
+    if (call.checks.styleWordsFile) styles_.AddFile(*call.checks.styleWordsFile);
+    dictionary_ = call.checks.dictionaryFile
+                      ? semantics::UserDictionary::FromFile(*call.checks.dictionaryFile)
+                      : semantics::UserDictionary::FromDefaultFile();
 }
 
 CheckSetup::~CheckSetup() = default;
@@ -61,9 +62,9 @@ std::unique_ptr<semantics::TextChecker> CheckSetup::Start(
 
 semantics::CheckOptions CheckOptionsOf(const CliCall& call) {
     semantics::CheckOptions options;
-    options.categories = call.checkCategories;
-    options.longSentenceWords = call.longSentenceWords;
-    options.repeatWindow = call.repeatWindow;
+    options.categories = call.checks.categories;
+    options.longSentenceWords = call.checks.longSentenceWords;
+    options.repeatWindow = call.checks.repeatWindow;
     return options;
 }
 
@@ -80,7 +81,7 @@ void RunCheck(const CliCall& call, std::istream& in, std::ostream& out, std::ost
                                         "kind", "fragment", "hint"};
     const bool json = call.format == OutputFormat::Json;
     if (json) columns.emplace_back("suggestions");
-    TableWriter table(out, call.format, std::move(columns));
+    TableWriter table(out, call.format, call.csvStyle, std::move(columns));
     const auto write = [&table, json](std::span<const FindingView> findings) {
         for (const FindingView& f : findings) {
             const Cell cells[] = {f.line,
@@ -96,11 +97,11 @@ void RunCheck(const CliCall& call, std::istream& in, std::ostream& out, std::ost
     };
     // The dictionaries open once the first bytes have passed the input's checks.
     std::unique_ptr<semantics::TextChecker> checks;
-    FeedInput(call, in, [&](std::string_view part) {
-        if (!checks) checks = setup.Start(LoadLexicon(call), options, err, write);
+    ReadTextBoxParts(call, in, [&](std::string_view part) {
+        if (!checks) checks = setup.Start(LoadLexicon(call.semantic), options, err, write);
         checks->Feed(part);
     });
-    if (!checks) checks = setup.Start(LoadLexicon(call), options, err, write);
+    if (!checks) checks = setup.Start(LoadLexicon(call.semantic), options, err, write);
     checks->Finish();
     table.Finish();
 }

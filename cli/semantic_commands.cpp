@@ -1,5 +1,6 @@
 #include "cli/semantic_commands.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "cli/check_command.h"
-#include "cli/cli_commands.h"
+#include "cli/cli_input.h"
 #include "cli/table_output.h"
 #include "semantics/semantic_analysis.h"
 #include "text/error.h"
@@ -18,9 +19,6 @@ namespace {
 using semantics::Lexicon;
 using semantics::TextAnalysis;
 
-// Parts of about this size go to the analyser.
-constexpr std::size_t kFeedPart = std::size_t{1} << 20;
-
 // An analysed input with the lexicon it was analysed with, which the analysis
 // goes on reading.
 struct AnalysedInput {
@@ -28,18 +26,19 @@ struct AnalysedInput {
     TextAnalysis analysis;
 };
 
-// FILE analysed. The dictionaries are opened once the first bytes have passed
-// the checks, so that an input that cannot be read fails at once. `alsoTake`
-// gets the same parts as the analysis.
+// FILE as `words` reads it, in the text box's form, analysed as it is read so
+// that a large text is never held whole. The dictionaries are opened once the
+// first part has passed the checks, so that an input that cannot be read fails
+// at once. `alsoTake` gets the same parts as the analysis.
 AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
                            const std::function<void(std::string_view)>& alsoTake = {}) {
     AnalysedInput input;
     std::unique_ptr<semantics::TextAnalyser> analyser;
     const auto start = [&] {
-        input.lexicon = LoadLexicon(call);
+        input.lexicon = LoadLexicon(call.semantic);
         analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon);
     };
-    FeedInput(call, in, [&](std::string_view part) {
+    ReadTextBoxParts(call, in, [&](std::string_view part) {
         if (!analyser) start();
         analyser->Feed(part);
         if (alsoTake) alsoTake(part);
@@ -50,107 +49,56 @@ AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
 }
 
 // The thresholds, read before anything else so that a bad one is reported first.
-semantics::CoreOptions CoreOptionsOf(const CliCall& call) {
+semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
     semantics::CoreOptions options;
-    options.minLength = ParseThreshold(call.minWordLength);
-    options.minRepeats = ParseThreshold(call.minRepeats);
-    options.keepFunctionWords = call.keepFunctionWords;
-    options.groupForms = call.groupForms;
+    options.minLength = ParseThreshold(semantic.minLength);
+    options.minRepeats = ParseThreshold(semantic.minRepeats);
+    options.keepFunctionWords = semantic.keepFunctionWords;
+    options.groupForms = semantic.groupForms;
     return options;
 }
 
 }  // namespace
 
-std::shared_ptr<const Lexicon> LoadLexicon(const CliCall& call) {
-    if (!call.functionWordsFile) {
+std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
+    if (!options.functionWordsFile) {
         static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
         return installed;
     }
     const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
-    lexicon->AddFunctionWordsFromFile(*call.functionWordsFile);
+    lexicon->AddFunctionWordsFromFile(*options.functionWordsFile);
     return lexicon;
 }
 
-void FeedInput(const CliCall& call, std::istream& in,
-               const std::function<void(std::string_view)>& part) {
-    TextBoxFeed feed(part);
-    if (IsStrippedOnImport(call.file)) {
-        for (const Text& line : ImportHtmlPage(call.file, call.encoding, in)) feed.Line(line);
-    } else {
-        ReadInputInParts(call.file, in, false, call.encoding,
-                         [&feed](std::string_view bytes) { feed.Part(bytes); });
-    }
-    feed.End();
-}
-
-void TextBoxFeed::Part(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        // The LF of a CR LF split between two parts.
-        if (afterCr_ && bytes[i] == '\n') {
-            afterCr_ = false;
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-        if (end > i) {
-            buffer_.append(bytes.substr(i, end - i));
-            afterCr_ = false;
-            lineStarted_ = true;
-        }
-        if (end == bytes.size()) break;
-        // Every line break (CR LF, a lone CR, a lone LF) becomes CR LF.
-        buffer_ += "\r\n";
-        lineStarted_ = false;
-        afterCr_ = bytes[end] == '\r';
-        if (afterCr_ && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
-            afterCr_ = false;
-            ++end;
-        }
-        i = end + 1;
-    }
-    if (buffer_.size() >= kFeedPart) Pass();
-}
-
-void TextBoxFeed::Line(std::string_view line) {
-    buffer_ += line;
-    buffer_ += "\r\n";
-    afterCr_ = false;
-    lineStarted_ = false;
-    if (buffer_.size() >= kFeedPart) Pass();
-}
-
-void TextBoxFeed::End() {
-    // A last line without a break gets one, as every line of the text box has.
-    if (lineStarted_) buffer_ += "\r\n";
-    lineStarted_ = false;
-    afterCr_ = false;
-    Pass();
-}
-
-void TextBoxFeed::Pass() {
-    if (!buffer_.empty()) sink_(buffer_);
-    buffer_.clear();
+void ReadTextBoxParts(const CliCall& call, std::istream& in,
+                      const std::function<void(std::string_view)>& part) {
+    ImportOptions options = InputOptions(call);
+    options.textBoxLines = true;
+    ReadInputInParts(call.file, in, options, part);
 }
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
-    const semantics::CoreOptions options = CoreOptionsOf(call);
+    const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
     const AnalysedInput input = AnalyseInput(call, in);
+    // Function words, when kept, are marked as the window greys them.
+    std::vector<std::string> columns = {"count", "percent", "headword", "forms"};
+    if (options.keepFunctionWords) columns.emplace_back("function_word");
     // Row by row: the core of a large text has hundreds of thousands of rows.
-    TableWriter table(out, call.format, {"count", "percent", "headword", "forms"});
-    input.analysis.ForEachCoreRow(options, [&table](const semantics::CoreRow& row) {
-        table.Row({row.count, Decimal{row.percent}, std::string_view(row.headword),
-                   Counts{row.forms, "form"}});
+    TableWriter table(out, call.format, call.csvStyle, std::move(columns));
+    input.analysis.ForEachCoreRow(options, [&](const semantics::CoreRow& row) {
+        const Cell cells[] = {row.count, Decimal{row.percent}, std::string_view(row.headword),
+                              Counts{row.forms, "form"},
+                              Mark{row.functionWord, semantics::FunctionWordMark}};
+        table.Row(std::span(cells, options.keepFunctionWords ? 5 : 4));
     });
     table.Finish();
 }
 
 void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
-    const semantics::CoreOptions options = CoreOptionsOf(call);
+    const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
     const std::vector<semantics::PhraseRow> rows =
-        AnalyseInput(call, in).analysis.Phrases(call.phraseWords, options);
-    TableWriter table(out, call.format, {"count", "percent", "phrase", "wordings"});
+        AnalyseInput(call, in).analysis.Phrases(call.semantic.phraseWords, options);
+    TableWriter table(out, call.format, call.csvStyle, {"count", "percent", "phrase", "wordings"});
     for (const semantics::PhraseRow& row : rows) {
         table.Row({row.count, Decimal{row.percent}, std::string_view(row.phrase),
                    Counts{row.wordings, "wording"}});
@@ -159,14 +107,15 @@ void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
 }
 
 void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
-    // The checks' own files are read first, so that a bad one is reported before the text is read.
+    // The checks' own files are read first, so that a bad one is reported before the text.
     CheckSetup setup(call);
+    const semantics::CheckOptions checkOptions = CountingOptions(call);
     std::unique_ptr<semantics::TextChecker> checks;
-    AnalysedInput input = AnalyseInput(call, in, [&](std::string_view part) {
-        if (!checks) checks = setup.Start(LoadLexicon(call), CountingOptions(call), err);
+    const AnalysedInput input = AnalyseInput(call, in, [&](std::string_view part) {
+        if (!checks) checks = setup.Start(LoadLexicon(call.semantic), checkOptions, err);
         checks->Feed(part);
     });
-    if (!checks) checks = setup.Start(input.lexicon, CountingOptions(call), err);
+    if (!checks) checks = setup.Start(input.lexicon, checkOptions, err);
     checks->Finish();
     semantics::TextMetrics m = input.analysis.Metrics();
     semantics::AddFindingCounts(checks->counts(), m);
@@ -196,16 +145,17 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ost
         {"long_sentences", m.longSentences},
         {"repeats", m.repeats},
     };
-    WriteRecord(out, call.format, fields);
+    WriteRecord(out, call.format, call.csvStyle, fields);
 }
 
 void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     const std::vector<std::string> keywords =
-        semantics::SplitKeywords(call.densityKeywords.value_or(""));
+        semantics::SplitKeywords(call.semantic.densityKeywords.value_or(""));
     if (keywords.empty()) throw Error("No keywords given");
     const std::vector<semantics::DensityRow> rows =
         AnalyseInput(call, in).analysis.Density(keywords);
-    TableWriter table(out, call.format, {"keyword", "occurrences", "density", "too_dense"});
+    TableWriter table(out, call.format, call.csvStyle,
+                      {"keyword", "occurrences", "density", "too_dense"});
     for (const semantics::DensityRow& row : rows) {
         table.Row({std::string_view(row.keyword), row.occurrences, Decimal{row.density},
                    Mark{row.tooDense, "!"}});

@@ -35,6 +35,10 @@ namespace quillmark::semantics {
 // Keyword density above this per cent is reported as too dense.
 inline constexpr double DensityWarningPercent = 3.0;
 
+// What marks a function word's row of the core in tables written for
+// spreadsheets and scripts (the window and the command line alike).
+inline constexpr std::string_view FunctionWordMark = "*";
+
 // A word as it stands in the text after normalisation (ICU lower case, ё as е),
 // or a phrase's wording, with how often it occurs.
 struct FormCount {
@@ -150,8 +154,10 @@ public:
     // wordCount is 2 or 3. Rows with a count below options.minRepeats are left
     // out; options.groupForms false groups by the exact wording instead.
     std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;
-    // Keywords as UTF-8 texts, one or more words each (see SplitKeywords).
-    std::vector<DensityRow> Density(std::span<const std::string> keywords) const;
+    // Keywords as UTF-8 texts, one or more words each (see SplitKeywords). A
+    // triggered stop token ends it soon with AnalysisCancelled.
+    std::vector<DensityRow> Density(std::span<const std::string> keywords,
+                                    std::stop_token stop = {}) const;
 
     struct Data;
     explicit TextAnalysis(std::shared_ptr<const Data> data);
@@ -160,7 +166,7 @@ private:
     std::shared_ptr<const Data> data_;
 };
 
-// Thrown by AnalyseText when its stop token is triggered.
+// Thrown by AnalyseText and Density when their stop token is triggered.
 struct AnalysisCancelled {};
 
 // Receives the progress of an analysis, 0..100.

@@ -149,7 +149,7 @@ TEST_F(CheckCli, BadFilesAndCallsAreReported) {
           {"check"}}) {
         const Outcome outcome = RunTool(args);
         EXPECT_EQ(outcome.exitCode, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+        EXPECT_NE(outcome.err.find("Try 'quillmark-cli --help'."), std::string::npos);
     }
 }
 

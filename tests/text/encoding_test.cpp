@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/encoding_fixtures.h"
-#include "tests/temp_dir.h"
 #include "text/codepage.h"
 #include "text/html_charset.h"
 #include "text/line_list.h"
-#include "text/text_file.h"
 
 namespace quillmark {
 namespace {
@@ -92,6 +92,25 @@ TEST(Detection, EvidenceComesInItsOrder) {
     }
 }
 
+// Short keyword files and notes (bench/encoding/short_windows1251.txt): a few
+// letters read about as well in KOI8-R or ISO-8859-5 ("ООО" as "ннн"), so
+// only windows-1251 may come out, byte for byte.
+TEST(Detection, ShortWindows1251TextsStayWindows1251) {
+    std::ifstream table(QUILLMARK_SHORT_WINDOWS1251);
+    ASSERT_TRUE(table) << QUILLMARK_SHORT_WINDOWS1251;
+    int texts = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line.starts_with('#')) continue;
+        std::string utf8;
+        for (const char c : line) utf8 += c == '|' ? std::string("\r\n") : std::string(1, c);
+        const Text bytes = Cp(utf8 + "\r\n");
+        ++texts;
+        EXPECT_EQ(EncodingName(DetectEncoding(bytes, false)), "windows-1251") << line;
+        EXPECT_EQ(DecodeInParts(bytes, false, 3).text, bytes) << line;
+    }
+    EXPECT_GE(texts, 100);
+}
+
 TEST(Detection, ASampleCutInsideACharacterIsStillUtf8) {
     // The sample ends inside the two bytes of "Л": valid so far, and the file goes on.
     std::string bytes = "\xE2\x80\x94";  // an odd start: "Л"s then end off the sample's end
@@ -137,20 +156,6 @@ TEST(EncodingNames, NamesAndLabels) {
     EXPECT_EQ(EncodingNamed("koi8r"), Encoding::Koi8R);
     EXPECT_EQ(EncodingNamed("auto"), std::nullopt);
     EXPECT_EQ(EncodingNamed("latin1"), std::nullopt);
-}
-
-TEST(DecodeFileInParts, HandsOverTheTextOfALargeFile) {
-    const testing::TempDir dir;
-    // Longer than one read part, and a character across every part boundary.
-    std::string utf8;
-    while (utf8.size() < (std::size_t{3} << 20))
-        utf8 += "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";
-    const std::string file = dir.Write("big.txt", "x" + utf8);
-    Text text;
-    const TextDecoder decoder = DecodeFileInParts(file, false, std::nullopt,
-                                                  [&text](std::string_view part) { text += part; });
-    EXPECT_EQ(decoder.encoding(), Encoding::Utf8);
-    EXPECT_EQ(text, "x" + Utf8ToCp1251(utf8));
 }
 
 }  // namespace
