@@ -107,6 +107,7 @@ const OptionTable& OptionsOf(CommandKind kind) {
     };
     static const OptionTable density = {
         {"--keywords", [](CliCall& call, const std::string& v) { call.densityKeywords = v; }},
+        {"--function-words", SetFunctionWords},
         {"--format", SetFormat},
         {"--encoding", SetEncoding},
     };
@@ -134,14 +135,15 @@ const FlagTable& FlagsOf(CommandKind kind) {
         {"--keep-function-words", [](CliCall& call) { call.keepFunctionWords = true; }},
         {"--no-grouping", [](CliCall& call) { call.groupForms = false; }},
     };
-    static const FlagTable phrases = {
+    static const FlagTable phrasesOrDensity = {
         {"--no-grouping", [](CliCall& call) { call.groupForms = false; }},
     };
     switch (kind) {
         case CommandKind::Core:
             return core;
         case CommandKind::Phrases:
-            return phrases;
+        case CommandKind::Density:
+            return phrasesOrDensity;
         default:
             return none;
     }
@@ -234,7 +236,8 @@ const std::string& UsageText() {
         "  quillmark-cli phrases [--words 2|3] [--min-repeats N] [--no-grouping]\n"
         "                        [--function-words FILE] [--format F] [--encoding E] FILE\n"
         "  quillmark-cli stats [--function-words FILE] [--format F] [--encoding E] FILE\n"
-        "  quillmark-cli density --keywords K [--format F] [--encoding E] FILE\n"
+        "  quillmark-cli density --keywords K [--no-grouping] [--function-words FILE]\n"
+        "                        [--format F] [--encoding E] FILE\n"
         "  quillmark-cli --help | -h | --version\n"
         "\n"
         "An option's value follows it as the next argument or after '=' (--title=T).\n"
@@ -261,7 +264,9 @@ const std::string& UsageText() {
         "         count, per cent, phrase, and its wordings with their counts.\n"
         "stats    the text's metrics, one \"name TAB value\" line each.\n"
         "density  each keyword of K (split at commas): keyword, occurrences, density\n"
-        "         in per cent, and \"!\" when the density is above 3 %.\n"
+        "         in per cent, and \"!\" when the density is above 3 %; a core row's\n"
+        "         headword as a keyword has the row's count. --no-grouping counts\n"
+        "         each keyword word's own form only, as core --no-grouping lists it.\n"
         "--function-words FILE adds function words, one per line. --format F is tsv\n"
         "(default), csv (RFC 4180, with a header line) or json.\n"
         "\n"

@@ -173,8 +173,10 @@ void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     const std::vector<std::string> keywords =
         semantics::SplitKeywords(call.densityKeywords.value_or(""));
     if (keywords.empty()) throw Error("No keywords given");
+    semantics::CoreOptions options;
+    options.groupForms = call.groupForms;
     const std::vector<semantics::DensityRow> rows =
-        AnalyseInput(call, in).analysis.Density(keywords);
+        AnalyseInput(call, in).analysis.Density(keywords, options);
     TableWriter table(out, call.format, {"keyword", "occurrences", "density", "too_dense"});
     for (const semantics::DensityRow& row : rows) {
         table.Row({std::string_view(row.keyword), row.occurrences, Decimal{row.density},

@@ -11,6 +11,16 @@
 #include "semantics/word_table.h"
 
 namespace quillmark::semantics {
+namespace detail {
+
+// How often, over the text's tokens, each lemma id is a word's only candidate
+// and one of its candidates: the text's say in the choice of a word's lemma.
+struct LemmaUse {
+    std::vector<std::int64_t> only;
+    std::vector<std::int64_t> any;
+};
+
+}  // namespace detail
 
 // Word forms that go together: the forms of one lemma, or, for words no
 // dictionary knows, the forms with one stem.
@@ -34,8 +44,9 @@ struct TextAnalysis::Data {
         wordIsFunction;  // word id -> 1 for a function word (its group's flag)
     std::vector<WordGroup> groups;
     std::vector<std::uint32_t> groupWords;  // the word ids of each group, one group after another
-    detail::WordTable lemmas;               // lemma -> group (lemmaGroup)
+    detail::WordTable lemmas;               // every lemma a word may take -> lemmaGroup
     std::vector<std::uint32_t> lemmaGroup;  // NotFound for a lemma no word chose
+    detail::LemmaUse lemmaUse;              // by lemma id, for the look-up of other words
     // The stems of the words no dictionary knows, sorted by hash and then by
     // text (a stem's group is stemGroup at the same place); a sorted array
     // holds them in a third of a hash table's room.
@@ -74,9 +85,6 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
 
 // The size of the chunks that the pass hands to its lanes (tests make it small).
 void SetChunkSize(std::size_t bytes);
-
-// The group of a keyword's normalised word in an analysed text, or NotFound.
-std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view word);
 
 }  // namespace detail
 }  // namespace quillmark::semantics

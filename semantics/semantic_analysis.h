@@ -130,7 +130,10 @@ public:
     // out; options.groupForms false groups by the exact wording instead.
     std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;
     // Keywords as UTF-8 texts, one or more words each (see SplitKeywords).
-    std::vector<DensityRow> Density(std::span<const std::string> keywords) const;
+    // options.groupForms false counts each keyword word's own form only, as
+    // the core lists forms then; the other options do not apply.
+    std::vector<DensityRow> Density(std::span<const std::string> keywords,
+                                    const CoreOptions& options = {}) const;
 
     struct Data;
     explicit TextAnalysis(std::shared_ptr<const Data> data);

@@ -86,6 +86,7 @@ struct AnalysisPage::Outcome {
     std::optional<std::vector<CoreTableRow>> rows;
     CoreModel::Kind kind = CoreModel::Kind::Words;
     std::optional<std::vector<semantics::DensityRow>> density;
+    bool densityGroupsForms = true;
     std::int64_t words = 0;
     std::optional<std::string> error;
     bool lexiconFailed = false;
@@ -263,8 +264,10 @@ void AnalysisPage::Submit(const Versions& wanted) {
         request.analysis = analysis_;
     }
     request.core = analyse || shown_.options != wanted.options;
-    request.density = analyse || shown_.keywords != wanted.keywords;
     request.options.groupForms = ui_->CheckBoxGroupForms->isChecked();
+    // The density counts a keyword's forms as the core lists them.
+    request.density = analyse || shown_.keywords != wanted.keywords ||
+                      densityGroupsForms_ != request.options.groupForms;
     request.options.keepFunctionWords = !ui_->CheckBoxNoFunctionWords->isChecked();
     request.options.minLength = ui_->SpinBoxMinLength->value();
     request.options.minRepeats = ui_->SpinBoxMinRepeats->value();
@@ -330,7 +333,7 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
         std::future<std::vector<semantics::DensityRow>> density;
         if (request.density) {
             density = std::async(std::launch::async, [&analysis, &request] {
-                return analysis.Density(request.keywords);
+                return analysis.Density(request.keywords, request.options);
             });
         }
         if (request.core) {
@@ -343,6 +346,7 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
         }
         if (density.valid()) {
             outcome->density = density.get();
+            outcome->densityGroupsForms = request.options.groupForms;
             outcome->words = analysis.Metrics().words;
         }
     } catch (const semantics::AnalysisCancelled&) {
@@ -374,6 +378,7 @@ void AnalysisPage::Show(const Outcome& outcome) {
         if (outcome.rows) core_->SetRows(*outcome.rows, outcome.kind);
         if (outcome.density) {
             density_->SetRows(*outcome.density, outcome.words);
+            densityGroupsForms_ = outcome.densityGroupsForms;
             ShowDensityWarning();
         }
         shown_ = outcome.versions;
