@@ -97,3 +97,13 @@ std::uint32_t GroupOf(const TextAnalysis::Data& data, std::u16string_view word, 
 }
 
 }  // namespace quillmark::semantics::detail
+
+namespace quillmark::semantics {
+
+std::string TextAnalysis::HeadwordOf(std::string_view utf8Word) const {
+    const std::uint32_t group = detail::GroupOf(*data_, NormaliseWord(FromUtf8(utf8Word)));
+    if (group == detail::WordTable::NotFound) return {};
+    return ToUtf8(data_->Headword(data_->groups[group]));
+}
+
+}  // namespace quillmark::semantics

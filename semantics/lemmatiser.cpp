@@ -51,15 +51,15 @@ bool SharesTheStem(std::u16string_view word, std::u16string_view stem, std::u16s
 // adjective that is itself a dictionary word keeps its own lemma before other
 // nouns and adjectives (Евгения: not Евгений), while a verb or adverb it may
 // be read as stays for the text to decide (начало or начать, вечером or
-// вечер); and a noun or adjective whose
-// stem is not the form's gives way to a reading with the form's stem (реки:
-// река, not редкий; a verb's stem changes, стали: сталь or стать).
+// вечер); and a noun or adjective whose stem is not the form's gives way to a
+// noun or adjective with the form's stem (реки: река, not редкий). A verb's
+// stem changes (стали: сталь or стать), and so may a noun's beside an adverb
+// (днем: день or днем).
 void Narrow(std::u16string_view word, std::vector<Reading>& readings) {
     const auto drop = [&readings](auto&& unwanted) { std::erase_if(readings, unwanted); };
     if (std::any_of(readings.begin(), readings.end(),
                     [](const Reading& r) { return !r.imperative; }))
         drop([](const Reading& r) { return r.imperative; });
-    const auto isVerb = [](const Reading& r) { return r.wordClass == WordClass::Verb; };
     const auto isNominal = [](const Reading& r) {
         return r.wordClass == WordClass::Noun || r.wordClass == WordClass::Adjective;
     };
@@ -68,9 +68,10 @@ void Narrow(std::u16string_view word, std::vector<Reading>& readings) {
         drop([&](const Reading& r) { return r.lemma != word && isNominal(r); });
     if (readings.size() < 2) return;
     const std::u16string stem = SnowballStem(word);
-    if (std::any_of(readings.begin(), readings.end(),
-                    [&](const Reading& r) { return SharesTheStem(word, stem, r.lemma); }))
-        drop([&](const Reading& r) { return !isVerb(r) && !SharesTheStem(word, stem, r.lemma); });
+    if (std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+            return isNominal(r) && SharesTheStem(word, stem, r.lemma);
+        }))
+        drop([&](const Reading& r) { return isNominal(r) && !SharesTheStem(word, stem, r.lemma); });
 }
 
 class ChainLemmatiser : public Lemmatiser {
@@ -98,7 +99,11 @@ public:
             }
         }
         Narrow(word, readings);
-        for (Reading& reading : readings) candidates.lemmas.push_back(std::move(reading.lemma));
+        if (auto noun = SubstantivisedNoun(word)) {
+            candidates.lemmas.push_back(*std::move(noun));
+        } else {
+            for (Reading& reading : readings) candidates.lemmas.push_back(std::move(reading.lemma));
+        }
         candidates.stem = SnowballStem(word);
         return candidates;
     }

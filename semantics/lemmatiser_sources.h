@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,11 @@ std::unique_ptr<LemmaSource> OpenHunspell(const std::filesystem::path& affixes,
 // whose stem is not the form's gives way to one whose stem is (реки: река, not
 // редкий). The Snowball stem is always added. No sources: the stemmer alone.
 std::unique_ptr<Lemmatiser> MakeLemmatiserChain(std::vector<std::unique_ptr<LemmaSource>> sources);
+
+// The noun a normalised word is a form of when it is one of the adjectives
+// become nouns that the dictionaries know only as adjectives (гостиной:
+// гостиная, not гостиный); nothing otherwise.
+std::optional<std::u16string> SubstantivisedNoun(std::u16string_view normalisedWord);
 
 // The Snowball Russian stem of a normalised word. Safe from several threads.
 std::u16string SnowballStem(std::u16string_view normalisedWord);

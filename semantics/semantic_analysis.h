@@ -135,6 +135,14 @@ public:
     std::vector<DensityRow> Density(std::span<const std::string> keywords,
                                     const CoreOptions& options = {}) const;
 
+    // The headword of the group a word stands in, in this text: the headword
+    // of the core row its form counts in, or, for a form the text lacks, of
+    // the row it would count in (looked up as the text's own words are).
+    // Empty when the text has none of the word's forms. The core, the density
+    // and anything that marks or counts a word's lemma share this look-up
+    // (semantics/lemma_lookup.h). `utf8Word` is one word, in any case, ё or е.
+    std::string HeadwordOf(std::string_view utf8Word) const;
+
     struct Data;
     explicit TextAnalysis(std::shared_ptr<const Data> data);
 
