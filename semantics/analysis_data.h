@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "semantics/normaliser.h"
 #include "semantics/semantic_analysis.h"
 #include "semantics/word_table.h"
 
@@ -63,6 +65,19 @@ struct TextAnalysis::Data {
     }
     detail::TokenStream tokens;  // word ids in text order, sentences marked
     TextMetrics metrics;
+    // The words whose most frequent spelling has ё, by id (sorted), with which
+    // е of the word are ё: a word is shown as the text writes it most often.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> writtenWithYo;
+
+    // A word as the text writes it most often (lower case), in UTF-8.
+    void AppendWritten(std::uint32_t word, std::string& out) const {
+        const auto found = std::lower_bound(writtenWithYo.begin(), writtenWithYo.end(), word,
+                                            [](const std::pair<std::uint32_t, std::uint64_t>& w,
+                                               std::uint32_t id) { return w.first < id; });
+        const std::uint64_t yo =
+            found != writtenWithYo.end() && found->first == word ? found->second : 0;
+        AppendWrittenUtf8(words.Word(word), yo, out);
+    }
 
     // The lemma, or for a group no dictionary knows its most frequent form.
     std::u16string_view Headword(const WordGroup& g) const {
@@ -78,6 +93,7 @@ namespace detail {
 
 // Groups the words of a text and works out its metrics. `progress` gets 0..100.
 std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
+                                                        const SpellingCounts& spellings,
                                                         TokenStream tokens, std::int64_t characters,
                                                         std::int64_t nonSpaceCharacters,
                                                         std::stop_token stop,

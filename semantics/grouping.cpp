@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "semantics/analysis_data.h"
 #include "semantics/lemma_lookup.h"
@@ -252,9 +253,35 @@ void ListGroupWords(TextAnalysis::Data& data, const WordTable& words) {
         data.wordIsFunction[id] = data.groups[data.wordGroup[id]].functionWord ? 1 : 0;
 }
 
+// The words whose most frequent spelling has ё: a word's spellings with ё
+// against the rest of its count, written with е; a tie goes to ё.
+std::vector<std::pair<std::uint32_t, std::uint64_t>> MostFrequentSpellings(
+    const WordTable& words, const SpellingCounts& spellings) {
+    struct Best {
+        std::uint64_t yo = 0;
+        std::int64_t count = 0;
+        std::int64_t withYo = 0;
+    };
+    std::unordered_map<std::uint32_t, Best> best;
+    spellings.ForEach([&](std::uint32_t id, std::uint64_t yo, std::int64_t count) {
+        Best& b = best[id];
+        b.withYo += count;
+        if (count > b.count || (count == b.count && yo < b.yo)) {
+            b.count = count;
+            b.yo = yo;
+        }
+    });
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> written;
+    for (const auto& [id, b] : best)
+        if (b.count >= words.Count(id) - b.withYo) written.emplace_back(id, b.yo);
+    std::sort(written.begin(), written.end());
+    return written;
+}
+
 }  // namespace
 
 std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
+                                                        const SpellingCounts& spellings,
                                                         TokenStream tokens, std::int64_t characters,
                                                         std::int64_t nonSpaceCharacters,
                                                         std::stop_token stop,
@@ -268,6 +295,7 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     if (stop.stop_requested()) throw AnalysisCancelled{};
     FormGroups(*data, words, lemmaOf, std::move(candidates));
     ListGroupWords(*data, words);
+    data->writtenWithYo = MostFrequentSpellings(words, spellings);
     ReportProgress(progress, 95);
 
     data->words = std::move(words);

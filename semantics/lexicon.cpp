@@ -54,8 +54,8 @@ void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
 void Lexicon::AddFunctionWordsFromFile(const std::string& fileName) {
     // Read and decoded as every other file is, so that a failure names its
     // reason and any encoding the import knows is understood.
-    const std::vector<std::u16string> words = detail::ParseWordList(
-        Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
+    const std::vector<std::u16string> words =
+        detail::ParseWordList(Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
     AddFunctionWords(words);
 }
 

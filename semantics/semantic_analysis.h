@@ -35,8 +35,9 @@ namespace quillmark::semantics {
 // Keyword density above this per cent is reported as too dense.
 inline constexpr double DensityWarningPercent = 3.0;
 
-// A word as it stands in the text after normalisation (ICU lower case, ё as е),
-// or a phrase's wording, with how often it occurs.
+// A word as it stands in the text, in lower case (its forms are told apart
+// with ё as е, and each is shown in the spelling the text uses most, ё on a
+// tie), or a phrase's wording, with how often it occurs.
 struct FormCount {
     std::string form;
     std::int64_t count = 0;
