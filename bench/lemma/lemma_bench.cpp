@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
         if (details) ShowDetails(forms, keys);
     }
     std::printf(
-        "\njoined: pairs of forms of one family that get one group key (target >= 95%%)\n"
-        "wrong: pairs with one group key that belong to different families (target <= 2%%)\n"
+        "\njoined: pairs of forms of one family that get one group key (target >= 97%%)\n"
+        "wrong: pairs with one group key that belong to different families (target <= 1%%)\n"
         "look-ups: %zu table forms, %zu dictionary words, %zu made-up corpus words;"
         " loading the chain: %.0f ms\n",
         tableWords.size(), dictionaryWords.size(), madeUpWords.size(), loadTime.count());
