@@ -42,11 +42,15 @@ CheckSetup::CheckSetup(const CliCall& call) {
 
 CheckSetup::~CheckSetup() = default;
 
-std::unique_ptr<semantics::TextChecker> CheckSetup::Start(
-    std::shared_ptr<const semantics::Lexicon> lexicon, const semantics::CheckOptions& options,
-    std::ostream& err, semantics::TextChecker::Take take) {
+CheckedInput CheckSetup::Run(const CliCall& call, std::istream& in,
+                             const semantics::CheckOptions& options, std::ostream& err,
+                             const semantics::TextChecker::Take& take) {
+    // Repeats are told by the groups of the whole text, known once it is
+    // analysed: the text is kept for the checks that follow.
+    std::string text;
+    AnalysedInput input = AnalyseInput(call, in, [&text](std::string_view part) { text += part; });
     checker_ = std::make_unique<semantics::Checker>(
-        semantics::Checker::Sources{.lexicon = std::move(lexicon),
+        semantics::Checker::Sources{.lexicon = input.lexicon,
                                     .speller = SpellerLoader()(),
                                     .styles = std::move(styles_),
                                     .userDictionary = std::move(dictionary_)});
@@ -56,8 +60,14 @@ std::unique_ptr<semantics::TextChecker> CheckSetup::Start(
             << "the Russian spelling dictionary (hunspell-ru) is not installed: spelling is "
                "not checked\n";
     }
-    if (!take) take = [](std::span<const FindingView>) {};
-    return std::make_unique<semantics::TextChecker>(*checker_, options, std::move(take));
+    semantics::TextChecker checks(
+        *checker_, input.analysis, options, take ? take : [](std::span<const FindingView>) {});
+    // In parts, as a streamed text: the checker then never copies it whole.
+    constexpr std::size_t kPart = std::size_t{1} << 20;
+    for (std::size_t at = 0; at < text.size(); at += kPart)
+        checks.Feed(std::string_view(text).substr(at, kPart));
+    checks.Finish();
+    return {std::move(input.analysis), checks.counts()};
 }
 
 semantics::CheckOptions CheckOptionsOf(const CliCall& call) {
@@ -95,14 +105,7 @@ void RunCheck(const CliCall& call, std::istream& in, std::ostream& out, std::ost
             table.Row(std::span<const Cell>(cells, json ? 8 : 7));
         }
     };
-    // The dictionaries open once the first bytes have passed the input's checks.
-    std::unique_ptr<semantics::TextChecker> checks;
-    ReadTextBoxParts(call, in, [&](std::string_view part) {
-        if (!checks) checks = setup.Start(LoadLexicon(call.semantic), options, err, write);
-        checks->Feed(part);
-    });
-    if (!checks) checks = setup.Start(LoadLexicon(call.semantic), options, err, write);
-    checks->Finish();
+    setup.Run(call, in, options, err, write);
     table.Finish();
 }
 

@@ -9,6 +9,12 @@
 
 namespace quillmark::cli {
 
+// A checked input: its analysis and the counts of its findings.
+struct CheckedInput {
+    semantics::TextAnalysis analysis;
+    semantics::FindingCounts counts;
+};
+
 // `check`: reads FILE as the semantic commands do and prints its findings in
 // text order, in the call's format; standard error hears once when the
 // Russian dictionary is missing (spelling is then not checked). Throws Error.
@@ -24,12 +30,12 @@ public:
     CheckSetup(const CheckSetup&) = delete;
     CheckSetup& operator=(const CheckSetup&) = delete;
 
-    // A run over the text with the lexicon given. When the options ask for
-    // spelling and the Russian dictionary is missing, says so on `err`.
-    std::unique_ptr<semantics::TextChecker> Start(std::shared_ptr<const semantics::Lexicon> lexicon,
-                                                  const semantics::CheckOptions& options,
-                                                  std::ostream& err,
-                                                  semantics::TextChecker::Take take = {});
+    // Reads FILE as the semantic commands do, analyses it, then checks it
+    // with the analysis's groups, handing the findings to `take`. When the
+    // options ask for spelling and the Russian dictionary is missing, says so
+    // on `err`.
+    CheckedInput Run(const CliCall& call, std::istream& in, const semantics::CheckOptions& options,
+                     std::ostream& err, const semantics::TextChecker::Take& take = {});
 
 private:
     semantics::StyleList styles_;

@@ -173,6 +173,8 @@ constexpr OptionSpec kCheckOptions[] = {
 constexpr OptionSpec kDensityOptions[] = {
     {"--keywords", "K", true,
      [](CliCall& call, const std::string& v) { call.semantic.densityKeywords = v; }},
+    kNoGrouping,
+    kFunctionWords,
     kFormat,
     kCsvStyle,
     kEncoding,
@@ -332,7 +334,9 @@ const std::string& UsageText() {
             "stats    the text's metrics, one \"name TAB value\" line each: counts,\n"
             "         water and nausea, readability, and the findings of check by kind.\n"
             "density  each keyword of K (split at commas): keyword, occurrences, density\n"
-            "         in per cent, and \"!\" when the density is above 3 %.\n"
+            "         in per cent, and \"!\" when the density is above 3 %; a core row's\n"
+            "         headword as a keyword has the row's count. --no-grouping counts\n"
+            "         each keyword word's own form only, as core --no-grouping lists it.\n"
             "--function-words FILE adds function words, one per line.\n"
             "\n"
             "check    what to mend, in text order, one finding a line: line, column,\n"

@@ -14,24 +14,12 @@
 #include "text/error.h"
 
 namespace quillmark::cli {
-namespace {
 
 using semantics::Lexicon;
 using semantics::TextAnalysis;
 
-// An analysed input with the lexicon it was analysed with, which the analysis
-// goes on reading.
-struct AnalysedInput {
-    std::shared_ptr<const Lexicon> lexicon;
-    TextAnalysis analysis;
-};
-
-// FILE as `words` reads it, in the text box's form, analysed as it is read so
-// that a large text is never held whole. The dictionaries are opened once the
-// first part has passed the checks, so that an input that cannot be read fails
-// at once. `alsoTake` gets the same parts as the analysis.
 AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
-                           const std::function<void(std::string_view)>& alsoTake = {}) {
+                           const std::function<void(std::string_view)>& alsoTake) {
     AnalysedInput input;
     std::unique_ptr<semantics::TextAnalyser> analyser;
     const auto start = [&] {
@@ -47,6 +35,8 @@ AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
     input.analysis = analyser->Finish();
     return input;
 }
+
+namespace {
 
 // The thresholds, read before anything else so that a bad one is reported first.
 semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
@@ -110,15 +100,9 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ost
     // The checks' own files are read first, so that a bad one is reported before the text.
     CheckSetup setup(call);
     const semantics::CheckOptions checkOptions = CountingOptions(call);
-    std::unique_ptr<semantics::TextChecker> checks;
-    const AnalysedInput input = AnalyseInput(call, in, [&](std::string_view part) {
-        if (!checks) checks = setup.Start(LoadLexicon(call.semantic), checkOptions, err);
-        checks->Feed(part);
-    });
-    if (!checks) checks = setup.Start(input.lexicon, checkOptions, err);
-    checks->Finish();
+    const CheckedInput input = setup.Run(call, in, checkOptions, err);
     semantics::TextMetrics m = input.analysis.Metrics();
-    semantics::AddFindingCounts(checks->counts(), m);
+    semantics::AddFindingCounts(input.counts, m);
     const std::pair<std::string_view, Cell> fields[] = {
         {"characters", m.characters},
         {"characters_without_spaces", m.charactersWithoutSpaces},
@@ -152,8 +136,10 @@ void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     const std::vector<std::string> keywords =
         semantics::SplitKeywords(call.semantic.densityKeywords.value_or(""));
     if (keywords.empty()) throw Error("No keywords given");
+    semantics::CoreOptions options;
+    options.groupForms = call.semantic.groupForms;
     const std::vector<semantics::DensityRow> rows =
-        AnalyseInput(call, in).analysis.Density(keywords);
+        AnalyseInput(call, in).analysis.Density(keywords, options);
     TableWriter table(out, call.format, call.csvStyle,
                       {"keyword", "occurrences", "density", "too_dense"});
     for (const semantics::DensityRow& row : rows) {

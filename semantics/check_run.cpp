@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "semantics/check_text.h"
+#include "semantics/lemma_lookup.h"
 #include "semantics/normaliser.h"
 #include "semantics/references.h"
 #include "semantics/spelling_words.h"
@@ -20,23 +21,16 @@ namespace detail {
 CheckLemma LemmaForChecks(const Lexicon& lexicon, std::u16string_view word) {
     const LemmaCandidates found = lexicon.lemmatiser().Lookup(word);
     CheckLemma out;
-    const bool listed = lexicon.IsFunctionWord(word);
-    for (const std::u16string& candidate : found.lemmas) {
-        std::u16string lemma = NormaliseWord(candidate);
-        if (lemma.empty() ||
-            std::find(out.lemmas.begin(), out.lemmas.end(), lemma) != out.lemmas.end())
-            continue;
-        const bool function = lexicon.IsFunctionWord(lemma);
-        if (listed && !function) continue;
-        if (out.lemmas.empty()) out.functionWord = listed || function;
-        out.lemmas.push_back(std::move(lemma));
-    }
+    std::u16string scratch;
+    ForEachUsableLemma(lexicon, word, found, scratch, [&](std::u16string_view lemma) {
+        if (std::find(out.lemmas.begin(), out.lemmas.end(), lemma) != out.lemmas.end()) return;
+        out.lemmas.emplace_back(lemma);
+    });
     if (!out.lemmas.empty()) return out;
-    if (listed) return {{std::u16string(word)}, true};
     // A stem is no lemma: marked, it never meets one.
     std::u16string stem = u"\x01";
     stem += found.stem.empty() ? std::u16string(word) : NormaliseWord(found.stem);
-    return {{std::move(stem)}, false};
+    return {{std::move(stem)}};
 }
 
 StyleIndex::StyleIndex(const StyleList& list, const Lexicon& lexicon) {
@@ -85,12 +79,15 @@ struct WordInfo {
     std::u16string foreignLetters;             // letters of the smaller alphabet of a mixed part
     bool latinForeign = false;                 // they are Latin letters in a Cyrillic word
     std::size_t suggestions = kNoSuggestions;  // the run's place for its suggestions
-    // Its lemmas (in LineChecker::State::lemmas_): the first, for repeats, and
-    // all of them, for style (lemmaCount of them in lemmaPool_ from firstLemma).
-    std::uint32_t lemma = kNone;
+    // Its group in the analysis of the text, for repeats (a word no group
+    // takes has one of its own: past the analysis's groups), and whether it
+    // is a function word.
+    std::uint32_t group = kNone;
+    bool functionWord = false;
+    // Its lemmas, for style: lemmaCount of them in lemmaPool_ from firstLemma
+    // (in LineChecker::State::lemmas_).
     std::uint32_t firstLemma = 0;
     std::uint32_t lemmaCount = 0;
-    bool functionWord = false;
     // The style entries that may start at it (in stylePool_).
     std::uint32_t firstStyles = 0;
     std::uint32_t styleCount = 0;
@@ -136,8 +133,10 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 struct LineChecker::State {
-    State(const Checker::Impl& checker, RunCache& cache, const CheckOptions& options)
+    State(const Checker::Impl& checker, const TextAnalysis::Data& analysis, RunCache& cache,
+          const CheckOptions& options)
         : checker_(checker),
+          analysis_(analysis),
           cache_(cache),
           options_(options),
           styles_(options.categories.Has(CheckCategory::Style) ? &checker.Styles() : nullptr) {}
@@ -156,10 +155,6 @@ struct LineChecker::State {
         Emit(line, lineNumber, lineOffset, out);
     }
 
-    bool NeedsLemmas() const {
-        return options_.categories.Has(CheckCategory::Repeat) ||
-               options_.categories.Has(CheckCategory::Style);
-    }
     bool NeedsWritten() const {
         return options_.categories.Has(CheckCategory::Spelling) ||
                options_.categories.Has(CheckCategory::MixedAlphabet);
@@ -244,24 +239,30 @@ struct LineChecker::State {
     // What the checks asked for need to know of a word met for the first time.
     void Read(std::u16string_view written, std::u16string_view normalised, WordInfo& info) {
         info.looked = true;
-        if (NeedsLemmas()) {
+        if (options_.categories.Has(CheckCategory::Repeat)) {
+            const std::uint32_t group = GroupOf(analysis_, normalised);
+            if (group != kNone) {
+                info.group = group;
+                info.functionWord = analysis_.groups[group].functionWord;
+            } else {
+                info.group = static_cast<std::uint32_t>(analysis_.groups.size()) +
+                             ungrouped_.Intern(normalised);
+                info.functionWord = checker_.lexicon->IsFunctionWord(normalised);
+            }
+        }
+        if (styles_ != nullptr) {
             const CheckLemma lemma = cache_.lemmas.Get(
                 normalised, [&] { return LemmaForChecks(*checker_.lexicon, normalised); });
-            info.functionWord = lemma.functionWord;
             info.firstLemma = static_cast<std::uint32_t>(lemmaPool_.size());
             info.lemmaCount = static_cast<std::uint32_t>(lemma.lemmas.size());
             info.firstStyles = static_cast<std::uint32_t>(stylePool_.size());
             for (const std::u16string& one : lemma.lemmas) {
                 lemmaPool_.push_back(lemmas_.Intern(one));
-                if (styles_ == nullptr) continue;
                 if (const StyleIndex::Entries* entries = styles_->ByLemma(one))
                     stylePool_.push_back(entries);
             }
-            info.lemma = lemmaPool_[info.firstLemma];
-            if (styles_ != nullptr) {
-                if (const StyleIndex::Entries* entries = styles_->ByForm(normalised))
-                    stylePool_.push_back(entries);
-            }
+            if (const StyleIndex::Entries* entries = styles_->ByForm(normalised))
+                stylePool_.push_back(entries);
             info.styleCount = static_cast<std::uint32_t>(stylePool_.size()) - info.firstStyles;
         }
         if (!NeedsWritten()) return;
@@ -296,11 +297,12 @@ struct LineChecker::State {
     void FindRepeats(std::string_view line) {
         const std::size_t n = tokens_.words.size();
         const auto window = static_cast<std::size_t>(std::max(options_.repeatWindow, 0));
-        if (lastSeen_.size() < lemmas_.size()) lastSeen_.resize(lemmas_.size());
+        const std::size_t groups = analysis_.groups.size() + ungrouped_.size();
+        if (lastSeen_.size() < groups) lastSeen_.resize(groups);
         ++lineSerial_;
         for (std::size_t i = 0; i < n; ++i) {
             if (!Significant(i)) continue;
-            Seen& seen = lastSeen_[wordInfo_[wordIds_[i]].lemma];
+            Seen& seen = lastSeen_[wordInfo_[wordIds_[i]].group];
             if (seen.line == lineSerial_ && i - seen.word <= window) {
                 const std::u16string before(WrittenAt(line, seen.word));
                 const SourceSpan span = tokens_.spans[i];
@@ -452,6 +454,7 @@ struct LineChecker::State {
     }
 
     const Checker::Impl& checker_;
+    const TextAnalysis::Data& analysis_;
     RunCache& cache_;
     const CheckOptions& options_;
     const StyleIndex* styles_;
@@ -461,6 +464,7 @@ struct LineChecker::State {
     std::u16string scratch_;
     WordTable words_;  // the words met, as written
     std::vector<WordInfo> wordInfo_;
+    WordTable ungrouped_;  // normalised words that no group of the analysis takes
     WordTable lemmas_;
     std::vector<std::uint32_t> lemmaPool_;               // the lemmas of each word met
     std::vector<const StyleIndex::Entries*> stylePool_;  // the entries that may start at it
@@ -498,8 +502,9 @@ void LineFindings::Clear() {
     misspelled.clear();
 }
 
-LineChecker::LineChecker(const Checker::Impl& checker, RunCache& cache, const CheckOptions& options)
-    : state_(std::make_unique<State>(checker, cache, options)) {}
+LineChecker::LineChecker(const Checker::Impl& checker, const TextAnalysis::Data& analysis,
+                         RunCache& cache, const CheckOptions& options)
+    : state_(std::make_unique<State>(checker, analysis, cache, options)) {}
 
 LineChecker::~LineChecker() = default;
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "semantics/analysis_data.h"
 #include "semantics/checks.h"
 #include "semantics/word_table.h"
 
@@ -18,14 +19,11 @@
 // words, and the check of whole lines.
 namespace quillmark::semantics::detail {
 
-// The lemmas the checks compare words by: the dictionaries' lemmas of the
-// word, the first of which it is taken for (repeats), else its Snowball stem
-// (marked, so that it never equals a lemma); a listed function word takes only
-// listed lemmas, or stands as its own. This is the one place the checks ask
-// the dictionaries for a lemma.
+// The lemmas style entries match a word by: every lemma it may take
+// (ForEachUsableLemma), else its Snowball stem (marked, so that it never
+// equals a lemma).
 struct CheckLemma {
     std::vector<std::u16string> lemmas;  // never empty
-    bool functionWord = false;
 };
 CheckLemma LemmaForChecks(const Lexicon& lexicon, std::u16string_view normalisedWord);
 
@@ -131,7 +129,8 @@ inline constexpr std::size_t kNoSuggestions = static_cast<std::size_t>(-1);
 // distinct word for the rest of the run.
 class LineChecker {
 public:
-    LineChecker(const Checker::Impl& checker, RunCache& cache, const CheckOptions& options);
+    LineChecker(const Checker::Impl& checker, const TextAnalysis::Data& analysis, RunCache& cache,
+                const CheckOptions& options);
     ~LineChecker();
     LineChecker(const LineChecker&) = delete;
     LineChecker& operator=(const LineChecker&) = delete;

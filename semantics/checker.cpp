@@ -101,10 +101,17 @@ std::vector<std::string> Checker::Suggest(std::string_view utf8Word) const {
 }
 
 std::vector<Finding> Checker::Check(std::string_view text, const CheckOptions& options,
-                                    std::stop_token stop, std::int64_t firstLine) const {
+                                    std::stop_token stop) const {
+    const TextAnalysis analysis = AnalyseText(text, *impl_->lexicon, stop);
+    return Check(text, analysis, options, std::move(stop));
+}
+
+std::vector<Finding> Checker::Check(std::string_view text, const TextAnalysis& analysis,
+                                    const CheckOptions& options, std::stop_token stop,
+                                    std::int64_t firstLine) const {
     std::vector<Finding> all;
     TextChecker checker(
-        *this, options,
+        *this, analysis, options,
         [&all, firstLine](std::span<const FindingView> findings) {
             for (const FindingView& finding : findings) {
                 all.push_back(ToFinding(finding));
@@ -118,8 +125,8 @@ std::vector<Finding> Checker::Check(std::string_view text, const CheckOptions& o
 }
 
 struct TextChecker::State {
-    State(const Checker& c, CheckOptions o, Take t, std::stop_token s)
-        : checker(c), options(o), take(std::move(t)), stop(std::move(s)) {}
+    State(const Checker& c, TextAnalysis a, CheckOptions o, Take t, std::stop_token s)
+        : checker(c), analysis(std::move(a)), options(o), take(std::move(t)), stop(std::move(s)) {}
 
     struct Chunk {
         std::string text;
@@ -158,7 +165,8 @@ struct TextChecker::State {
         if (used == 0) return;
         const std::size_t workers = std::min(threads, used);
         while (lines.size() < workers)
-            lines.push_back(std::make_unique<detail::LineChecker>(checker.impl(), cache, options));
+            lines.push_back(std::make_unique<detail::LineChecker>(checker.impl(), analysis.data(),
+                                                                  cache, options));
         std::atomic<std::size_t> nextChunk{0};
         std::atomic<std::size_t> nextWorker{0};
         RunOnThreads(static_cast<unsigned>(workers), [&] {
@@ -206,6 +214,7 @@ struct TextChecker::State {
     }
 
     const Checker& checker;
+    TextAnalysis analysis;
     CheckOptions options;
     Take take;
     std::stop_token stop;
@@ -226,9 +235,10 @@ struct TextChecker::State {
     std::unordered_map<std::u16string, std::size_t, Hash, std::equal_to<>> suggestionPlaces;
 };
 
-TextChecker::TextChecker(const Checker& checker, CheckOptions options, Take take,
-                         std::stop_token stop)
-    : state_(std::make_unique<State>(checker, options, std::move(take), std::move(stop))) {}
+TextChecker::TextChecker(const Checker& checker, TextAnalysis analysis, CheckOptions options,
+                         Take take, std::stop_token stop)
+    : state_(std::make_unique<State>(checker, std::move(analysis), options, std::move(take),
+                                     std::move(stop))) {}
 
 TextChecker::~TextChecker() = default;
 

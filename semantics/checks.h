@@ -31,17 +31,19 @@
 // - mixed-alphabet: a word with Cyrillic and Latin letters in one part (parts
 //   are split at hyphens: PR-менеджер is fine); the hint names the letters of
 //   the alphabet that has fewer of them in the word.
-// - repeat: a significant word (not a function word) whose lemma was used at
-//   most `repeatWindow` words before, in the same line; the later one is
-//   flagged. Words are counted function words and all.
+// - repeat: a significant word (not a function word) of a group that was used
+//   at most `repeatWindow` words before, in the same line; the later one is
+//   flagged. Words are counted function words and all. A word's group is the
+//   one the analysis of the whole text puts it in (TextAnalysis::HeadwordOf),
+//   so that a repeat is what the core counts as one row.
 // - long-sentence: a sentence of more than `longSentenceWords` words.
 // - style: a word or expression of the style lists (style_list.h), in any form
 //   of its words' lemmas, inside one sentence; of overlapping ones the one
 //   that starts first, then the longest, is flagged.
 //
-// Lemmas are the dictionaries' first lemma of a word, or its Snowball stem
-// when no dictionary knows it; a word is a function word when it is listed or
-// its lemma is.
+// Style entries match a word by any lemma the dictionaries offer for it (the
+// usable lemmas of lemma_lookup.h), or by its Snowball stem when no dictionary
+// knows it.
 namespace quillmark::semantics {
 
 enum class CheckCategory : std::uint8_t { Spelling, MixedAlphabet, Repeat, LongSentence, Style };
@@ -148,9 +150,15 @@ public:
     // The findings of a windows-1251 text (one line, a few, or a whole text;
     // lines break at CR LF, CR and LF), in text order: by place, an enclosing
     // finding before those inside it. `firstLine` is the number of its first
-    // line. A triggered stop token ends the check soon with AnalysisCancelled.
+    // line. `analysis` is that of the whole text the lines are part of (made
+    // with this checker's lexicon); its groups tell repeats. A triggered stop
+    // token ends the check soon with AnalysisCancelled.
+    std::vector<Finding> Check(std::string_view cp1251Text, const TextAnalysis& analysis,
+                               const CheckOptions& options, std::stop_token stop = {},
+                               std::int64_t firstLine = 1) const;
+    // The same for a text that is whole: it is analysed first.
     std::vector<Finding> Check(std::string_view cp1251Text, const CheckOptions& options,
-                               std::stop_token stop = {}, std::int64_t firstLine = 1) const;
+                               std::stop_token stop = {}) const;
 
     // Corrections of one word (UTF-8 as written), as a spelling finding has them.
     std::vector<std::string> Suggest(std::string_view utf8Word) const;
@@ -165,11 +173,13 @@ private:
 // Checks a text that arrives in parts (a large file read piece by piece):
 // the parts may split it anywhere. The findings are handed to `take` in text
 // order, a batch at a time, so that those of a long text are never held
-// together; lines are checked on several threads.
+// together; lines are checked on several threads. `analysis` is that of the
+// whole text (see Checker::Check).
 class TextChecker {
 public:
     using Take = std::function<void(std::span<const FindingView>)>;
-    TextChecker(const Checker& checker, CheckOptions options, Take take, std::stop_token stop = {});
+    TextChecker(const Checker& checker, TextAnalysis analysis, CheckOptions options, Take take,
+                std::stop_token stop = {});
     ~TextChecker();
     TextChecker(const TextChecker&) = delete;
     TextChecker& operator=(const TextChecker&) = delete;

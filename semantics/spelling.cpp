@@ -12,7 +12,7 @@
 #include "semantics/function_words.h"
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
-#include "semantics/root_finder.h"
+#include "semantics/hunspell_roots.h"
 #include "semantics/spelling_words.h"
 #include "text/threads.h"
 

@@ -47,15 +47,17 @@ int main(int argc, char** argv) {
     checker.Check("слово", {});
     step.Print("style lists", {}, 16);
 
+    const TextAnalysis analysis = AnalyseText(text, *lexicon);
+    step.Print("analysis", {}, 16);
     CheckOptions options;
     if (!suggestions) options.suggestedWords = 0;
     for (const CheckCategory category : kCheckCategories) {
         CheckOptions one = options;
         one.categories = CategorySet::None().Add(category);
-        const std::size_t found = checker.Check(text, one).size();
+        const std::size_t found = checker.Check(text, analysis, one).size();
         step.Print(std::string(CategoryName(category)), std::to_string(found) + " findings", 16);
     }
-    const std::size_t found = checker.Check(text, options).size();
+    const std::size_t found = checker.Check(text, analysis, options).size();
     step.Print("all", std::to_string(found) + " findings", 16);
     return 0;
 }

@@ -20,8 +20,13 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+const std::shared_ptr<const Lexicon>& InstalledLexicon() {
+    static const std::shared_ptr<const Lexicon> lexicon = Lexicon::LoadInstalled();
+    return lexicon;
+}
+
 const Checker& Installed() {
-    static const Checker checker({.lexicon = Lexicon::LoadInstalled(),
+    static const Checker checker({.lexicon = InstalledLexicon(),
                                   .speller = Speller::LoadInstalled(),
                                   .styles = StyleList::BuiltIn(),
                                   .userDictionary = {}});
@@ -270,7 +275,9 @@ TEST(ChecksTest, PlacesAreLinesAndCharactersAsTheLineShows) {
     EXPECT_EQ(mixed[0].fragment, "Мo\u0301локо");
     EXPECT_EQ(mixed[0].length, 7);
     // The first line's number is the caller's.
-    EXPECT_EQ(Installed().Check(engine, Only(CheckCategory::Spelling), {}, 41)[1].line, 44);
+    const TextAnalysis analysis = AnalyseText(engine, *InstalledLexicon());
+    EXPECT_EQ(Installed().Check(engine, analysis, Only(CheckCategory::Spelling), {}, 41)[1].line,
+              44);
 }
 
 // A paragraph checked alone gives the findings it gives inside the whole text,
@@ -285,13 +292,15 @@ TEST(ChecksTest, EachLineAloneGivesWhatTheWholeTextGives) {
     const Text engine = Utf8ToCp1251(text);
     const std::vector<Finding> whole = Installed().Check(engine, {});
     EXPECT_GT(whole.size(), 8u);
+    // The editor has the analysis of the whole text.
+    const TextAnalysis analysis = AnalyseText(engine, *InstalledLexicon());
     std::vector<Finding> byLine;
     std::int64_t number = 1;
     std::size_t at = 0;
     while (at < engine.size()) {
         std::size_t end = engine.find_first_of("\r\n", at);
         if (end == Text::npos) end = engine.size();
-        for (Finding f : Installed().Check(engine.substr(at, end - at), {}, {}, number)) {
+        for (Finding f : Installed().Check(engine.substr(at, end - at), analysis, {}, {}, number)) {
             f.offset += at;
             byLine.push_back(f);
         }
@@ -318,11 +327,13 @@ TEST(ChecksTest, ATextFedInPartsGivesWhatItGivesWhole) {
                               : "\r");
     const Text engine = Utf8ToCp1251(text);
     const std::vector<Finding> whole = Installed().Check(engine, {});
+    const TextAnalysis analysis = AnalyseText(engine, *InstalledLexicon());
     for (const std::size_t part : {1u, 7u, 4096u}) {
         std::vector<Finding> parts;
-        TextChecker checker(Installed(), {}, [&parts](std::span<const FindingView> found) {
-            for (const FindingView& f : found) parts.push_back(ToFinding(f));
-        });
+        TextChecker checker(Installed(), analysis, {},
+                            [&parts](std::span<const FindingView> found) {
+                                for (const FindingView& f : found) parts.push_back(ToFinding(f));
+                            });
         for (std::size_t at = 0; at < engine.size(); at += part)
             checker.Feed(std::string_view(engine).substr(at, part));
         checker.Finish();

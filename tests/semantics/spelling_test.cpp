@@ -13,7 +13,7 @@
 
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
-#include "semantics/root_finder.h"
+#include "semantics/hunspell_roots.h"
 #include "semantics/spelling.h"
 #include "semantics/spelling_words.h"
 #include "tests/temp_dir.h"
