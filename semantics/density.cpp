@@ -21,12 +21,21 @@ struct Pattern {
     std::int64_t occurrences = 0;
 };
 
+// The pass looks at its stop token once in this many words.
+constexpr std::uint32_t kWordsBetweenStopChecks = 1 << 16;
+
 // Counts every pattern in one pass over the text's words.
-void CountOccurrences(const TextAnalysis::Data& d, std::vector<Pattern>& patterns) {
+void CountOccurrences(const TextAnalysis::Data& d, std::vector<Pattern>& patterns,
+                      std::stop_token stop) {
     if (patterns.empty()) return;
     const std::uint32_t* group = d.wordGroup.data();
     std::vector<std::uint32_t> recent;  // the groups of the current sentence so far
+    std::uint32_t untilStopCheck = kWordsBetweenStopChecks;
     d.tokens.ForEach([&](std::uint32_t id) {
+        if (--untilStopCheck == 0) {
+            if (stop.stop_requested()) throw AnalysisCancelled{};
+            untilStopCheck = kWordsBetweenStopChecks;
+        }
         if (id == detail::IdStream::SentenceMark) {
             recent.clear();
             for (Pattern& p : patterns) p.lastEnd = 0;
@@ -63,7 +72,8 @@ std::vector<std::string> SplitKeywords(std::string_view line) {
     return keywords;
 }
 
-std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywords) const {
+std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywords,
+                                              std::stop_token stop) const {
     const Data& d = *data_;
     detail::Tokeniser tokeniser(detail::Tokeniser::Path::IcuOnly);
     detail::Tokens tokens;
@@ -71,6 +81,7 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
     std::vector<Pattern> patterns;
     std::vector<std::size_t> patternOfRow;  // npos: a keyword the text cannot hold
     for (const std::string& given : keywords) {
+        if (stop.stop_requested()) throw AnalysisCancelled{};
         std::string_view keyword = given;
         while (!keyword.empty() && IsBlank(keyword.front())) keyword.remove_prefix(1);
         while (!keyword.empty() && IsBlank(keyword.back())) keyword.remove_suffix(1);
@@ -90,7 +101,7 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
         if (present) patterns.push_back(std::move(pattern));
         rows.push_back(std::move(row));
     }
-    CountOccurrences(d, patterns);
+    CountOccurrences(d, patterns, stop);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         DensityRow& row = rows[r];
         if (patternOfRow[r] != std::string_view::npos)

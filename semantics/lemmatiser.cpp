@@ -6,10 +6,10 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <future>
 
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
+#include "text/threads.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -128,13 +128,12 @@ std::unique_ptr<Lemmatiser> Lemmatiser::Identity() {
 std::unique_ptr<Lemmatiser> Lemmatiser::OpenInstalled() {
     // The two dictionaries load side by side: together they take a few tenths
     // of a second, most of it Hunspell's. Without a spare thread it loads here.
-    auto hunspell = std::async(std::launch::async | std::launch::deferred, [] {
-        return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords);
-    });
+    BackgroundJob<std::unique_ptr<LemmaSource>> hunspell(
+        [] { return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords); });
     std::vector<std::unique_ptr<LemmaSource>> sources;
     if (auto apertium = OpenApertium(ApertiumRussianAnalyser))
         sources.push_back(std::move(apertium));
-    if (auto loaded = hunspell.get()) sources.push_back(std::move(loaded));
+    if (auto& loaded = hunspell.Get()) sources.push_back(std::move(loaded));
     return MakeLemmatiserChain(std::move(sources));
 }
 

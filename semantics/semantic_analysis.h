@@ -133,8 +133,10 @@ public:
     // wordCount is 2 or 3. Rows with a count below options.minRepeats are left
     // out; options.groupForms false groups by the exact wording instead.
     std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;
-    // Keywords as UTF-8 texts, one or more words each (see SplitKeywords).
-    std::vector<DensityRow> Density(std::span<const std::string> keywords) const;
+    // Keywords as UTF-8 texts, one or more words each (see SplitKeywords). A
+    // triggered stop token ends it soon with AnalysisCancelled.
+    std::vector<DensityRow> Density(std::span<const std::string> keywords,
+                                    std::stop_token stop = {}) const;
 
     struct Data;
     explicit TextAnalysis(std::shared_ptr<const Data> data);
@@ -143,7 +145,7 @@ private:
     std::shared_ptr<const Data> data_;
 };
 
-// Thrown by AnalyseText when its stop token is triggered.
+// Thrown by AnalyseText and Density when their stop token is triggered.
 struct AnalysisCancelled {};
 
 // Receives the progress of an analysis, 0..100.

@@ -186,6 +186,16 @@ TEST(AnalysisTest, DensityOfKeywordsAsLemmaSequences) {
     EXPECT_EQ(Analyse("ура ура ура", *lexicon).Density(repeated).at(0).occurrences, 1);
 }
 
+TEST(AnalysisTest, DensityStopsWhenAsked) {
+    const auto lexicon = MakeLexicon();
+    const TextAnalysis analysis = Analyse(kGarden, *lexicon);
+    const std::vector<std::string> keywords = {"яблоня белая", "сад"};
+    std::stop_source stop;
+    EXPECT_EQ(analysis.Density(keywords, stop.get_token()).size(), 2u);
+    stop.request_stop();
+    EXPECT_THROW(analysis.Density(keywords, stop.get_token()), AnalysisCancelled);
+}
+
 TEST(AnalysisTest, ReferencesAreReadAsCharacters) {
     const auto lexicon = MakeLexicon();
     const TextAnalysis analysis =
