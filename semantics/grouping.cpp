@@ -17,6 +17,7 @@
 
 #include "semantics/analysis_data.h"
 #include "semantics/normaliser.h"
+#include "text/threads.h"
 
 namespace quillmark::semantics::detail {
 namespace {
@@ -30,30 +31,20 @@ void ReportProgress(const std::function<void(int)>& progress, int value) {
 // Looks up words [first, first + out.size()) on several threads.
 void LookUpBlock(const Lemmatiser& lemmatiser, const WordTable& words, std::uint32_t first,
                  std::vector<LemmaCandidates>& out, std::stop_token stop) {
+    constexpr std::size_t kShare = 64;              // words a thread takes at a time
+    constexpr std::size_t kWorthThreads = 256;      // fewer words are looked up on one
+    constexpr unsigned kMostThreads = 8;
     std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureGuard;
-    const auto work = [&] {
-        try {
-            for (std::size_t i = next.fetch_add(64); i < out.size(); i = next.fetch_add(64)) {
-                if (stop.stop_requested()) return;
-                const std::size_t end = std::min(out.size(), i + 64);
-                for (std::size_t k = i; k < end; ++k) {
-                    out[k] = lemmatiser.Lookup(words.Word(first + static_cast<std::uint32_t>(k)));
-                }
+    const unsigned threads = out.size() < kWorthThreads ? 1 : UsefulThreads(kMostThreads);
+    RunOnThreads(threads, [&] {
+        for (std::size_t i = next.fetch_add(kShare); i < out.size(); i = next.fetch_add(kShare)) {
+            if (stop.stop_requested()) return;
+            const std::size_t end = std::min(out.size(), i + kShare);
+            for (std::size_t k = i; k < end; ++k) {
+                out[k] = lemmatiser.Lookup(words.Word(first + static_cast<std::uint32_t>(k)));
             }
-        } catch (...) {
-            const std::lock_guard lock(failureGuard);
-            failure = std::current_exception();
         }
-    };
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::size_t helpers = out.size() < 256 ? 0 : cores - 1;
-    std::vector<std::jthread> threads;
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    threads.clear();
-    if (failure) std::rethrow_exception(failure);
+    });
 }
 
 std::int64_t MaxCount(const std::vector<WordGroup>& groups, bool significant) {

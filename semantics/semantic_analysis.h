@@ -35,6 +35,10 @@ namespace quillmark::semantics {
 // Keyword density above this per cent is reported as too dense.
 inline constexpr double DensityWarningPercent = 3.0;
 
+// What marks a function word's row of the core in tables written for
+// spreadsheets and scripts (the window and the command line alike).
+inline constexpr std::string_view FunctionWordMark = "*";
+
 // A word as it stands in the text after normalisation (ICU lower case, ё as е),
 // or a phrase's wording, with how often it occurs.
 struct FormCount {

@@ -340,10 +340,10 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     Click("ButtonSaveCsv");
     EXPECT_EQ(dialogs.tableSaveCalls, 1);
     EXPECT_EQ(ReadFile(fileName),
-              "Слово,Всего,Процент,Форм,Формы\r\n"
-              "морковь,5,29.41,2,\"морковь 4, моркови 1\"\r\n"
-              "расти,4,23.53,2,\"растет 3, растут 1\"\r\n"
-              "свекла,2,11.76,1,свекла 2\r\n");
+              "Всего,Процент,Слово,Формы\r\n"
+              "5,29.41,морковь,\"морковь 4, моркови 1\"\r\n"
+              "4,23.53,расти,\"растет 3, растут 1\"\r\n"
+              "2,11.76,свекла,свекла 2\r\n");
 
     // Saved again over itself without a question; another file is replaced only when the user
     // agrees, and "no" leads back to the dialog.
