@@ -474,18 +474,18 @@ void AnalysisPage::CopySelectedRows() {
 
 void AnalysisPage::ButtonSaveCsvClick() {
     RunHandler(this, [this] {
-        std::optional<QString> fileName = dialogs_.ChooseTableFileToSave(this);
+        std::optional<TableFile> file = dialogs_.ChooseTableFileToSave(this);
         // Another file the user would rather keep sends them back to the dialog; the table
         // saved last is replaced without a question.
-        while (fileName && QFileInfo(*fileName).isFile() &&
-               QFileInfo(*fileName).canonicalFilePath() !=
+        while (file && QFileInfo(file->fileName).isFile() &&
+               QFileInfo(file->fileName).canonicalFilePath() !=
                    QFileInfo(savedTable_).canonicalFilePath() &&
-               !dialogs_.ConfirmReplace(this, *fileName)) {
-            fileName = dialogs_.ChooseTableFileToSave(this);
+               !dialogs_.ConfirmReplace(this, file->fileName)) {
+            file = dialogs_.ChooseTableFileToSave(this);
         }
-        if (!fileName) return;
-        WriteWholeFile(*fileName, CsvTable(*core_));
-        savedTable_ = *fileName;
+        if (!file) return;
+        WriteWholeFile(file->fileName, CsvTable(*core_, file->style));
+        savedTable_ = file->fileName;
     });
 }
 
