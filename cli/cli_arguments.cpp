@@ -117,6 +117,8 @@ constexpr OptionSpec kStatsOptions[] = {kFunctionWords, kFormat, kCsvStyle, kEnc
 constexpr OptionSpec kDensityOptions[] = {
     {"--keywords", "K", true,
      [](CliCall& call, const std::string& v) { call.semantic.densityKeywords = v; }},
+    kNoGrouping,
+    kFunctionWords,
     kFormat,
     kCsvStyle,
     kEncoding,
@@ -274,7 +276,9 @@ const std::string& UsageText() {
             "         count, per cent, phrase, and its wordings with their counts.\n"
             "stats    the text's metrics, one \"name TAB value\" line each.\n"
             "density  each keyword of K (split at commas): keyword, occurrences, density\n"
-            "         in per cent, and \"!\" when the density is above 3 %.\n"
+            "         in per cent, and \"!\" when the density is above 3 %; a core row's\n"
+            "         headword as a keyword has the row's count. --no-grouping counts\n"
+            "         each keyword word's own form only, as core --no-grouping lists it.\n"
             "--function-words FILE adds function words, one per line.\n"
             "\n"
             "--format F is tsv (the default), csv (with a header line) or json.\n"

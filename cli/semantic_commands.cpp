@@ -119,8 +119,10 @@ void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     const std::vector<std::string> keywords =
         semantics::SplitKeywords(call.semantic.densityKeywords.value_or(""));
     if (keywords.empty()) throw Error("No keywords given");
+    semantics::CoreOptions options;
+    options.groupForms = call.semantic.groupForms;
     const std::vector<semantics::DensityRow> rows =
-        AnalyseInput(call, in).analysis.Density(keywords);
+        AnalyseInput(call, in).analysis.Density(keywords, options);
     TableWriter table(out, call.format, call.csvStyle,
                       {"keyword", "occurrences", "density", "too_dense"});
     for (const semantics::DensityRow& row : rows) {

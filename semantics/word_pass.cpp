@@ -89,6 +89,7 @@ struct Lane {
     Tokeniser tokeniser;
     Tokens tokens;
     WordTable words;
+    SpellingCounts spellings;
     std::vector<std::uint64_t> hashes;
     std::int64_t characters = 0;
     std::int64_t nonSpaceCharacters = 0;
@@ -168,11 +169,17 @@ public:
         for (std::size_t i = 0; i < n; ++i)
             hashes[i] = WordTable::Hash(tokens.Word(tokens.words[i]));
         for (std::size_t i = 0; i < std::min(n, kAhead); ++i) words.Prefetch(hashes[i]);
+        auto spelling = tokens.spellings.begin();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) words.Prefetch(hashes[i + kAhead]);
             const TokenisedWord& word = tokens.words[i];
             if (word.sentenceStart) out.Push(IdStream::SentenceMark);
-            out.Push(words.Add(tokens.Word(word), hashes[i]));
+            const std::uint32_t id = words.Add(tokens.Word(word), hashes[i]);
+            out.Push(id);
+            if (spelling != tokens.spellings.end() && spelling->word == i) {
+                spellings.Add(id, spelling->yo);
+                ++spelling;
+            }
         }
     }
 
@@ -231,6 +238,10 @@ public:
                 (*map)[id] = first.words.Intern(other.words.Word(id));
                 first.words.AddCount((*map)[id], other.words.Count(id));
             }
+            other.spellings.ForEach([&](std::uint32_t id, std::uint64_t yo, std::int64_t count) {
+                first.spellings.Add((*map)[id], yo, count);
+            });
+            other.spellings = SpellingCounts();
             maps[l] = std::move(map);
             first.characters += other.characters;
             first.nonSpaceCharacters += other.nonSpaceCharacters;
@@ -240,8 +251,8 @@ public:
         for (std::size_t c = 0; c < chunks_.size(); ++c)
             ids.Append(std::move(chunks_[c]), maps[c % lanes_.size()]);
         chunks_.clear();
-        return BuildAnalysis(lexicon_, std::move(first.words), std::move(ids), first.characters,
-                             first.nonSpaceCharacters, stop_, progress);
+        return BuildAnalysis(lexicon_, std::move(first.words), first.spellings, std::move(ids),
+                             first.characters, first.nonSpaceCharacters, stop_, progress);
     }
 
 private:

@@ -84,6 +84,7 @@ struct AnalysisPage::Outcome {
     std::optional<std::vector<CoreTableRow>> rows;
     CoreModel::Kind kind = CoreModel::Kind::Words;
     std::optional<std::vector<semantics::DensityRow>> density;
+    bool densityGroupsForms = true;
     std::int64_t words = 0;
     std::shared_ptr<const semantics::Lexicon> lexicon;  // the one `analysis` refers to
     std::optional<std::string> error;
@@ -275,8 +276,10 @@ void AnalysisPage::Submit(const Versions& wanted) {
         request.lexicon = analysisLexicon_;
     }
     request.core = analyse || shown_.options != wanted.options;
-    request.density = analyse || shown_.keywords != wanted.keywords;
     request.options.groupForms = ui_->CheckBoxGroupForms->isChecked();
+    // The density counts a keyword's forms as the core lists them.
+    request.density = analyse || shown_.keywords != wanted.keywords ||
+                      densityGroupsForms_ != request.options.groupForms;
     request.options.keepFunctionWords = !ui_->CheckBoxNoFunctionWords->isChecked();
     request.options.minLength = ui_->SpinBoxMinLength->value();
     request.options.minRepeats = ui_->SpinBoxMinRepeats->value();
@@ -340,8 +343,9 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
         // The density does not wait for the core: on a large text each takes a while.
         std::optional<BackgroundJob<std::vector<semantics::DensityRow>>> density;
         if (request.density) {
-            density.emplace(
-                [&analysis, &request, stop] { return analysis.Density(request.keywords, stop); });
+            density.emplace([&analysis, &request, stop] {
+                return analysis.Density(request.keywords, request.options, stop);
+            });
         }
         if (request.core) {
             if (request.phraseWords == 0) {
@@ -353,6 +357,7 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
         }
         if (density) {
             outcome->density = density->Get();
+            outcome->densityGroupsForms = request.options.groupForms;
             outcome->words = analysis.Metrics().words;
         }
     } catch (const semantics::AnalysisCancelled&) {
@@ -384,6 +389,7 @@ void AnalysisPage::Show(const Outcome& outcome) {
         if (outcome.rows) core_->SetRows(*outcome.rows, outcome.kind);
         if (outcome.density) {
             density_->SetRows(*outcome.density, outcome.words);
+            densityGroupsForms_ = outcome.densityGroupsForms;
             ShowDensityWarning();
         }
         shown_ = outcome.versions;

@@ -115,6 +115,7 @@ private:
     std::optional<Versions> failed_;    // what the last failed request asked for
     std::uint64_t generation_ = 0;      // the number of the latest request
     semantics::TextAnalysis analysis_;  // the analysis of the text shown_.text counts
+    bool densityGroupsForms_ = true;    // the density shown counts forms as the core groups them
     QString savedTable_;                // the CSV file written last
 
     std::unique_ptr<BackgroundRunner> runner_;  // last: stopped first

@@ -112,6 +112,11 @@ TEST(ParseArguments, ReadsTheSemanticCommands) {
     call = ParseArguments(Args{"density", "--keywords", "сад, яблоня белая", "a"});
     EXPECT_EQ(call.kind, CommandKind::Density);
     EXPECT_EQ(call.semantic.densityKeywords, "сад, яблоня белая");
+    // The density looks keywords up as the core groups the text's words.
+    call = ParseArguments(
+        Args{"density", "--no-grouping", "--function-words", "f", "--keywords", "сад", "a"});
+    EXPECT_FALSE(call.semantic.groupForms);
+    EXPECT_EQ(call.semantic.functionWordsFile, "f");
     // An empty keywords line is given; that it holds no keyword is the command's error.
     EXPECT_EQ(ParseArguments(Args{"density", "--keywords", "", "a"}).semantic.densityKeywords, "");
     EXPECT_EQ(ParseArguments(Args{"stats", "--help"}).kind, CommandKind::Help);
@@ -167,7 +172,7 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
         {"density", "a"},
         {"density", "--keywords"},
         {"density", "--keywords", "сад"},
-        {"density", "--function-words", "f", "--keywords", "сад", "a"},
+        {"density", "--keep-function-words", "--keywords", "сад", "a"},
     };
     for (const Args& args : wrongCalls) {
         EXPECT_THROW(ParseArguments(args), UsageError) << ::testing::PrintToString(args);

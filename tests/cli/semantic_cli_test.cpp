@@ -159,7 +159,7 @@ TEST_F(SemanticCli, PhrasesAreGroupedByLemmasAndShownByTheirMostFrequentWording)
     EXPECT_NE(all.find("\tстоит скамья\t"), std::string::npos) << all;
 
     const std::string three = Succeeds({"phrases", "--words", "3", "--min-repeats", "1", file}).out;
-    EXPECT_NE(three.find("1\t18.75\tбелая яблоня цветет\t"), std::string::npos) << three;
+    EXPECT_NE(three.find("1\t18.75\tбелая яблоня цветёт\t"), std::string::npos) << three;
 
     const json rows = json::parse(Succeeds({"phrases", "--format", "json", file}).out);
     ASSERT_EQ(rows.size(), 1u);

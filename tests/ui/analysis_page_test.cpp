@@ -52,7 +52,8 @@ std::shared_ptr<const Lexicon> GardenLexicon() {
         semantics::testing::Words({"в", "и", "у"}));
 }
 
-// 17 words; морковь 5 (морковь 4, моркови 1), расти 4 (растет 3, растут 1), свекла 2, дом 1,
+// 17 words; морковь 5 (морковь 4, моркови 1), расти 4 (растёт 3, растут 1), свекла 2 (shown
+// свёкла: a tie goes to ё), дом 1,
 // сад 1; the function words и 2, у 1, в 1.
 const char* const kGardenText =
     "Морковь, морковь растёт у дома.\r\nМоркови растут, и свёкла растёт.\r\n"
@@ -168,7 +169,7 @@ TEST_F(AnalysisPageTest, FillsFromTheTextBoxWhenShownAndAgainAfterTheTextChanges
     // The forms of the chosen row.
     QTreeView& core = *Find<QTreeView>("TreeViewCore");
     core.setCurrentIndex(core.model()->index(1, 0));
-    EXPECT_EQ(Find<QLabel>("LabelForms")->text().toStdString(), "расти: растет 3, растут 1");
+    EXPECT_EQ(Find<QLabel>("LabelForms")->text().toStdString(), "расти: растёт 3, растут 1");
 
     // Back on the first page the text changes; the third page follows when shown again.
     ShowPage(0);
@@ -208,7 +209,7 @@ TEST_F(AnalysisPageTest, OptionsChangeTheRowsWithoutAnalysingAgain) {
 
     EXPECT_EQ(
         set([&] { Click("CheckBoxGroupForms"); }),
-        (std::vector<std::string>{"морковь 4 23,53 1", "растет 3 17,65 1", "свекла 2 11,76 1"}));
+        (std::vector<std::string>{"морковь 4 23,53 1", "растёт 3 17,65 1", "свёкла 2 11,76 1"}));
     EXPECT_FALSE(groupForms.isChecked());
     groupForms.setChecked(true);
     // Function words join the rows, apart in colour, once the length allows them.
@@ -230,13 +231,13 @@ TEST_F(AnalysisPageTest, OptionsChangeTheRowsWithoutAnalysingAgain) {
 
     // Phrases of two words, grouped by their lemmas or by their exact wording.
     EXPECT_EQ(set([&] { rowKind.setCurrentIndex(1); }),
-              (std::vector<std::string>{"морковь растет 3 35,29 2"}));
+              (std::vector<std::string>{"морковь растёт 3 35,29 2"}));
     EXPECT_EQ(Find<QTreeView>("TreeViewCore")->model()->headerData(0, Qt::Horizontal).toString(),
               QStringLiteral("Фраза"));
     EXPECT_FALSE(noFunctionWords.isEnabled());
     EXPECT_FALSE(minLength.isEnabled());
     EXPECT_EQ(set([&] { groupForms.setChecked(false); }),
-              (std::vector<std::string>{"морковь растет 2 23,53 1"}));
+              (std::vector<std::string>{"морковь растёт 2 23,53 1"}));
     EXPECT_TRUE(set([&] { rowKind.setCurrentIndex(2); }).empty());
     EXPECT_EQ(set([&] { rowKind.setCurrentIndex(0); }).size(), 3U);
     EXPECT_TRUE(noFunctionWords.isEnabled());
@@ -342,8 +343,8 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     EXPECT_EQ(ReadFile(fileName),
               "Всего,Процент,Слово,Формы\r\n"
               "5,29.41,морковь,\"морковь 4, моркови 1\"\r\n"
-              "4,23.53,расти,\"растет 3, растут 1\"\r\n"
-              "2,11.76,свекла,свекла 2\r\n");
+              "4,23.53,расти,\"растёт 3, растут 1\"\r\n"
+              "2,11.76,свекла,свёкла 2\r\n");
 
     // Saved again over itself without a question; another file is replaced only when the user
     // agrees, and "no" leads back to the dialog.
