@@ -367,8 +367,8 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     EXPECT_EQ(ReadFile(forExcel),
               "\xEF\xBB\xBFВсего;Процент;Слово;Формы\r\n"
               "5;29,41;морковь;морковь 4, моркови 1\r\n"
-              "4;23,53;расти;растет 3, растут 1\r\n"
-              "2;11,76;свекла;свекла 2\r\n");
+              "4;23,53;расти;растёт 3, растут 1\r\n"
+              "2;11,76;свекла;свёкла 2\r\n");
     EXPECT_EQ(dialogs.tableSaveCalls, 5);
 
     // Cancelling writes nothing; a file that cannot be made is reported and changes nothing.
