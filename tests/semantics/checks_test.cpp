@@ -170,6 +170,31 @@ TEST(ChecksTest, RepeatsAreSignificantLemmasWithinTheWindow) {
     EXPECT_EQ(CheckOptions{}.repeatWindow, 10);
 }
 
+// A repeat is two words of one row of the core: the word's group is the one
+// the analysis of the whole text gives it, not a lemma of the word alone.
+TEST(ChecksTest, RepeatsFollowTheGroupsOfTheWholeText) {
+    // стали is a form of стать and of сталь; this text makes it сталь.
+    const Text text = Utf8ToCp1251(
+        "Сталь крепкая. Сталью гордятся.\nКрепость стали и стали мало.\nОни стали сильнее и стать "
+        "смогли.");
+    const TextAnalysis analysis = AnalyseText(text, *InstalledLexicon());
+    ASSERT_EQ(analysis.HeadwordOf("стали"), "сталь");
+    std::vector<std::string> flagged;
+    for (const Finding& f : Installed().Check(text, analysis, Only(CheckCategory::Repeat))) {
+        flagged.push_back(f.fragment);
+        const std::string earlier =
+            f.hint.substr(f.hint.find("«") + 2, f.hint.find("»") - f.hint.find("«") - 2);
+        EXPECT_EQ(analysis.HeadwordOf(earlier), analysis.HeadwordOf(f.fragment)) << f.hint;
+    }
+    // In the third line стали is in сталь's group too, so стать repeats nothing.
+    EXPECT_THAT(flagged, ElementsAre("Сталью", "стали"));
+    // Checked alone with the whole text's analysis, a line gives the same.
+    EXPECT_EQ(Installed()
+                  .Check(text.substr(text.rfind('\n') + 1), analysis, Only(CheckCategory::Repeat))
+                  .size(),
+              0u);
+}
+
 TEST(ChecksTest, LongSentencesHaveMoreWordsThanTheLimit) {
     // 25 words (149 characters), then 26 words ending with "!»".
     std::string words25;
