@@ -25,12 +25,30 @@ constexpr int kSymbols = 40;
 static_assert(kPairSymbols == kJunk);
 
 // Tuned on the accuracy bench: the junk probability makes one stray symbol
-// outweigh a few unlikely letter pairs; the margin keeps short windows-1251
-// texts (where x-mac-cyrillic reads all small letters alike) as they are.
+// outweigh a few unlikely letter pairs; the margin keeps windows-1251 texts
+// (where x-mac-cyrillic reads all small letters alike) as they are.
 constexpr double kUnseenLogProbability = -9.0;
 constexpr double kJunkLogProbability = -9.0;
 constexpr double kCaseJumpPenalty = 12.0;
 constexpr double kWindows1251Margin = 6.0;
+// A few letters say little: "ООО" reads as well as "ннн" in KOI8-R. Below this
+// many non-ASCII bytes the margin grows, up to kShortTextMargin for one byte,
+// so that a short keyword file stays windows-1251 unless another encoding
+// reads far better (tuned on bench/encoding/short_windows1251.txt and the
+// accuracy bench, whose windows of 60 characters hold 40 such bytes and more).
+constexpr double kShortTextMargin = 40.0;
+constexpr std::size_t kShortTextBytes = 24;
+
+double Windows1251Margin(std::string_view bytes) {
+    std::size_t high = 0;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80 && ++high >= kShortTextBytes) {
+            return kWindows1251Margin;
+        }
+    }
+    const double missing = static_cast<double>(kShortTextBytes - high) / kShortTextBytes;
+    return kWindows1251Margin + (kShortTextMargin - kWindows1251Margin) * missing;
+}
 
 constexpr std::pair<char16_t, int> kMarks[] = {
     {u'\u00a0', kSpace},        {u'\u00ab', kOpeningQuote}, {u'\u201e', kOpeningQuote},
@@ -103,10 +121,13 @@ double RussianScore(std::string_view bytes, Encoding encoding) {
     const auto& symbols = model.symbols[static_cast<std::size_t>(encoding)];
     double score = 0;
     Symbol previous{kSpace, false};
+    bool capitalised = false;  // the word began with a capital letter
     for (const char c : bytes) {
         const Symbol current = symbols[static_cast<unsigned char>(c)];
         score += model.logProbability[previous.symbol][current.symbol];
-        if (current.upper && previous.symbol < kSpace && !previous.upper) {
+        const bool inWord = previous.symbol < kSpace;
+        if (!inWord) capitalised = current.upper;
+        if (current.upper && inWord && !previous.upper && !capitalised) {
             score -= kCaseJumpPenalty;
         }
         previous = current;
@@ -117,7 +138,7 @@ double RussianScore(std::string_view bytes, Encoding encoding) {
 Encoding GuessSingleByte(std::string_view bytes) {
     Encoding best = Encoding::Windows1251;
     const double windows1251 = RussianScore(bytes, Encoding::Windows1251);
-    double bestScore = windows1251 + kWindows1251Margin;
+    double bestScore = windows1251 + Windows1251Margin(bytes);
     for (const Encoding encoding :
          {Encoding::Koi8R, Encoding::Ibm866, Encoding::Iso88595, Encoding::MacCyrillic}) {
         const double score = RussianScore(bytes, encoding);

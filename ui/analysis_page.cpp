@@ -23,6 +23,7 @@
 #include "ui/density_model.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
+#include "ui/label_color.h"
 #include "ui/save_file.h"
 #include "ui/table_export.h"
 #include "ui/table_model.h"
@@ -48,12 +49,6 @@ void SetColumnWidths(QHeaderView& header, const int (&widths)[N]) {
     for (std::size_t column = 0; column < N; ++column) {
         header.resizeSection(static_cast<int>(column), widths[column]);
     }
-}
-
-void SetTextColor(QLabel& label, const QColor& color) {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color);
-    label.setPalette(palette);
 }
 
 std::shared_ptr<const semantics::Lexicon> LoadInstalledLexicon() {

@@ -40,7 +40,6 @@ public:
     explicit CoreModel(QObject* parent = nullptr) : TableModel(kColumnCount, parent) {}
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

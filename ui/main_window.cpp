@@ -17,6 +17,7 @@
 #include "ui/analysis_page.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
+#include "ui/label_color.h"
 #include "ui/left_double_clicks.h"
 #include "ui/link_label.h"
 #include "ui/page_entry.h"
@@ -46,13 +47,6 @@ QFont StandInFont() {
     font.setPointSize(8);
     font.setStretch(QFont::SemiCondensed);
     return font;
-}
-
-void SetTextColor(QLabel& label, const QColor& color) {
-    if (label.palette().color(QPalette::WindowText) == color) return;
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color);
-    label.setPalette(palette);
 }
 
 // Labels take the width of their text, as the laid-out labels size themselves.

@@ -20,11 +20,11 @@ class ResultsModel : public TableModel {
 public:
     enum Column { kWordColumn = 0, kCountColumn = 1, kColumnCount = 2 };
 
-    explicit ResultsModel(QObject* parent = nullptr) : TableModel(kColumnCount, parent) {}
+    explicit ResultsModel(QObject* parent = nullptr)
+        : TableModel(kColumnCount, parent, kWordColumn) {}
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 

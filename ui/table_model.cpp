@@ -12,8 +12,8 @@ std::vector<int> SelectedRowsInOrder(const QItemSelectionModel& selection) {
     return rows;
 }
 
-TableModel::TableModel(int columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns) {}
+TableModel::TableModel(int columns, QObject* parent, int editableColumn)
+    : QAbstractTableModel(parent), columns_(columns), editableColumn_(editableColumn) {}
 
 int TableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : RowTotal();
@@ -21,6 +21,13 @@ int TableModel::rowCount(const QModelIndex& parent) const {
 
 int TableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == editableColumn_) flags |= Qt::ItemIsEditable;
+    return flags;
 }
 
 void TableModel::ReorderRows(const std::vector<int>& order,

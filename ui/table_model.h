@@ -18,9 +18,12 @@ class TableModel : public QAbstractTableModel {
 public:
     int rowCount(const QModelIndex& parent = {}) const final;
     int columnCount(const QModelIndex& parent = {}) const final;
+    // Cells can be selected, never dragged or dropped; only the editable column's are edited.
+    Qt::ItemFlags flags(const QModelIndex& index) const final;
 
 protected:
-    TableModel(int columns, QObject* parent);
+    // `editableColumn`: the one column edited in place, or none (-1).
+    TableModel(int columns, QObject* parent, int editableColumn = -1);
 
     virtual int RowTotal() const = 0;
 
@@ -42,6 +45,7 @@ protected:
 
 private:
     int columns_;
+    int editableColumn_;
 };
 
 }  // namespace quillmark::ui

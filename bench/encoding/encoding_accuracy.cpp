@@ -1,8 +1,9 @@
 // Prints how often the encoding detection is right on windows cut from our own
 // Russian prose (bench/encoding/russian_texts.txt), in every single-byte
-// encoding and UTF-8.
+// encoding and UTF-8, and which of the short windows-1251 texts of
+// bench/encoding/short_windows1251.txt it takes for another encoding.
 //
-//   quillmark-encoding-accuracy [TEXT-FILE]
+//   quillmark-encoding-accuracy [TEXT-FILE [SHORT-TEXTS-FILE]]
 //
 // A window starts at every character of the text. It counts as right when the
 // detected encoding is the one it was written in, or when reading it in the
@@ -34,14 +35,7 @@ using quillmark::Encoding;
 
 constexpr int kWindowSizes[] = {30, 60, 120, 250};
 
-std::u32string ReadText(const char* fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", fileName);
-        std::exit(1);
-    }
-    const std::string utf8((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+std::u32string Utf32Of(const std::string& utf8) {
     std::u32string text;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -52,6 +46,17 @@ std::u32string ReadText(const char* fileName) {
         i += static_cast<std::size_t>(length);
     }
     return text;
+}
+
+std::u32string ReadText(const char* fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "cannot read %s\n", fileName);
+        std::exit(1);
+    }
+    const std::string utf8((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    return Utf32Of(utf8);
 }
 
 // Encodes one character, or its plain ASCII stand-in where the encoding lacks
@@ -139,10 +144,55 @@ bool UchardetRight(const std::string& bytes, Encoding truth) {
 }
 #endif
 
+// The short texts: one a line, "|" between a text's lines, "#" comments.
+std::vector<std::string> ReadShortTexts(const char* fileName) {
+    std::ifstream file(fileName);
+    if (!file) {
+        std::fprintf(stderr, "cannot read %s\n", fileName);
+        std::exit(1);
+    }
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::string text;
+        for (const char c : line) text += c == '|' ? std::string("\r\n") : std::string(1, c);
+        texts.push_back(text + "\r\n");
+    }
+    return texts;
+}
+
+void ReportShortTexts(const char* fileName) {
+    const Encoder encoder(Encoding::Windows1251);
+    int wrong = 0;
+    int uchardetWrong = 0;
+    const std::vector<std::string> texts = ReadShortTexts(fileName);
+    for (const std::string& text : texts) {
+        const std::string bytes = encoder.Encode(Utf32Of(text));
+        const Encoding found = quillmark::DetectEncoding(bytes, false);
+        if (found != Encoding::Windows1251) {
+            ++wrong;
+            std::string shown = text;
+            for (char& c : shown) c = c == '\r' ? ' ' : c == '\n' ? '|' : c;
+            std::printf("  misread as %s: %s\n", std::string(quillmark::EncodingName(found)).c_str(),
+                        shown.c_str());
+        }
+#ifdef QUILLMARK_WITH_UCHARDET
+        if (!UchardetRight(bytes, Encoding::Windows1251)) ++uchardetWrong;
+#endif
+    }
+    std::printf("short windows-1251 texts (%zu, 1 to 3 words a line) read as another encoding: %d",
+                texts.size(), wrong);
+#ifdef QUILLMARK_WITH_UCHARDET
+    std::printf(" (uchardet: %d)", uchardetWrong);
+#endif
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* fileName = argc > 1 ? argv[1] : QUILLMARK_ENCODING_TEXTS;
+    const char* shortTexts = argc > 2 ? argv[2] : QUILLMARK_SHORT_TEXTS;
     const std::u32string text = ReadText(fileName);
     const Encoding encodings[] = {Encoding::Windows1251, Encoding::Koi8R,       Encoding::Ibm866,
                                   Encoding::Iso88595,    Encoding::MacCyrillic, Encoding::Utf8};
@@ -208,5 +258,6 @@ int main(int argc, char** argv) {
     }
     std::printf("windows-1251 windows of 30 characters or more reported as another encoding: %d\n",
                 wrong);
+    ReportShortTexts(shortTexts);
     return 0;
 }

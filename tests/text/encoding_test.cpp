@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/encoding_fixtures.h"
 #include "tests/temp_dir.h"
 #include "text/codepage.h"
@@ -90,6 +92,25 @@ TEST(Detection, EvidenceComesInItsOrder) {
         EXPECT_EQ(DetectEncoding(c.bytes, c.html), c.expected);
         EXPECT_EQ(DecodeInParts(c.bytes, c.html, 7).encoding, c.expected);
     }
+}
+
+// Short keyword files and notes (bench/encoding/short_windows1251.txt): a few
+// letters read about as well in KOI8-R or ISO-8859-5 ("ООО" as "ннн"), so
+// only windows-1251 may come out, byte for byte.
+TEST(Detection, ShortWindows1251TextsStayWindows1251) {
+    std::ifstream table(QUILLMARK_SHORT_WINDOWS1251);
+    ASSERT_TRUE(table) << QUILLMARK_SHORT_WINDOWS1251;
+    int texts = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line.starts_with('#')) continue;
+        std::string utf8;
+        for (const char c : line) utf8 += c == '|' ? std::string("\r\n") : std::string(1, c);
+        const Text bytes = Cp(utf8 + "\r\n");
+        ++texts;
+        EXPECT_EQ(EncodingName(DetectEncoding(bytes, false)), "windows-1251") << line;
+        EXPECT_EQ(DecodeInParts(bytes, false, 3).text, bytes) << line;
+    }
+    EXPECT_GE(texts, 100);
 }
 
 TEST(Detection, ASampleCutInsideACharacterIsStillUtf8) {

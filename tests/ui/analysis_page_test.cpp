@@ -348,7 +348,8 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     dialogs.tableSaveAnswers = {missingFolder};
     const ShownMessage message = RunAndAnswerMessage([this] { Click("ButtonSaveCsv"); });
     EXPECT_TRUE(message.shown);
-    EXPECT_EQ(message.text, QStringLiteral("Cannot create file ") + missingFolder + '.');
+    EXPECT_EQ(message.text,
+              QStringLiteral("Cannot create file ") + missingFolder + QLatin1Char('.'));
     EXPECT_EQ(message.icon, QMessageBox::Critical);
 }
 

@@ -175,8 +175,9 @@ TEST_F(BadInputTest, ThresholdsThatAreNoIntegersKeepTheirValues) {
         for (const char* text : {"q", "-", "$", " ", "5 "}) {
             SCOPED_TRACE(std::string(editName) + " '" + text + "'");
             edit.setText(QStringLiteral("3"));
-            ExpectError([&] { edit.setText(QString::fromLatin1(text)); },
-                        QStringLiteral("'%1' is not a valid integer value.").arg(text));
+            ExpectError(
+                [&] { edit.setText(QString::fromLatin1(text)); },
+                QStringLiteral("'%1' is not a valid integer value.").arg(QLatin1String(text)));
             EXPECT_EQ(edit.text(), QString::fromLatin1(text));
         }
         // The edit takes two characters: a long number arrives as its first two digits.

@@ -13,9 +13,17 @@
 namespace quillmark::ui {
 namespace {
 
-CoreTableRow Row(const char* text, qint64 count, double percent,
-                 std::vector<CoreTableRow::Form> forms, bool functionWord = false) {
-    return {QString::fromUtf8(text), count, percent, std::move(forms), functionWord};
+struct FormSpec {
+    const char* text;  // UTF-8
+    qint64 count;
+};
+
+CoreTableRow Row(const char* text, qint64 count, double percent, std::vector<FormSpec> forms,
+                 bool functionWord = false) {
+    std::vector<CoreTableRow::Form> tableForms;
+    for (const FormSpec& form : forms)
+        tableForms.push_back({QString::fromUtf8(form.text), form.count});
+    return {QString::fromUtf8(text), count, percent, std::move(tableForms), functionWord};
 }
 
 // The engine's order: most frequent first, with ties.
@@ -94,7 +102,9 @@ TEST(CoreModel, ShowsFiguresFormsAndFunctionWords) {
     // A function word, shown when asked for, stands apart in colour and says what it is.
     EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_TRUE(model.index(2, 0).data(Qt::ForegroundRole).isValid());
-    EXPECT_NE(model.index(2, 0).data(Qt::ToolTipRole).toString().indexOf("служебное"), -1);
+    EXPECT_NE(
+        model.index(2, 0).data(Qt::ToolTipRole).toString().indexOf(QStringLiteral("служебное")),
+        -1);
 
     model.SetRows({Row("белый сад", 3, 12.5, {{"белый сад", 2}, {"белого сада", 1}})},
                   CoreModel::Kind::Phrases);

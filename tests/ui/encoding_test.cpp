@@ -38,7 +38,7 @@ protected:
         emit box->customContextMenuRequested(QPoint(5, 5));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         EXPECT_NE(menu, nullptr);
-        return menu == nullptr ? nullptr : menu->findChild<QMenu*>("MenuEncoding");
+        return menu == nullptr ? nullptr : menu->findChild<QMenu*>(QStringLiteral("MenuEncoding"));
     }
     static QAction* ActionNamed(QMenu& menu, const QString& text) {
         for (QAction* action : menu.actions()) {

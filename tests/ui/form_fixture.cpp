@@ -85,7 +85,8 @@ void FormTest::Type(QWidget* widget, const QString& text) {
 
 QString FormTest::StatusText() {
     QCoreApplication::processEvents();
-    const auto* label = Find<QStatusBar>("StatusBar1")->findChild<QLabel*>("StatusText");
+    const auto* label =
+        Find<QStatusBar>("StatusBar1")->findChild<QLabel*>(QStringLiteral("StatusText"));
     return label == nullptr ? QString() : label->text();
 }
 

@@ -175,15 +175,15 @@ TEST_F(KeywordListTest, LongListsLoseExactlyTheRemovedEntries) {
 
 TEST_F(KeywordListTest, OpenKeywordsReplacesTheListWithTheFileLines) {
     SetKeywords({"old", "older"});
-    dialogs.openAnswers = {WriteFile("keys.txt", "alpha\r\n\r\nbeta\r\n")};
+    dialogs.openAnswers = {WriteFile(QStringLiteral("keys.txt"), "alpha\r\n\r\nbeta\r\n")};
     Click("ButtonOpenKeywords");
     EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"alpha", "", "beta"}));
 
     // An HTML file comes in with its tags; an empty file empties the list.
-    dialogs.openAnswers = {WriteFile("keys.htm", "<b>tag</b>\n")};
+    dialogs.openAnswers = {WriteFile(QStringLiteral("keys.htm"), "<b>tag</b>\n")};
     Click("ButtonOpenKeywords");
     EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"<b>tag</b>"}));
-    dialogs.openAnswers = {WriteFile("none.txt", "")};
+    dialogs.openAnswers = {WriteFile(QStringLiteral("none.txt"), "")};
     Click("ButtonOpenKeywords");
     EXPECT_TRUE(KeywordEntries().empty());
     EXPECT_EQ(dialogs.openCalls, 3);

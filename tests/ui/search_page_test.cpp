@@ -260,7 +260,7 @@ protected:
 
 TEST_F(TextImportTest, OpenTextLoadsTheLinesAndEmptiesResultsAndKeywords) {
     FillPage();
-    dialogs.openAnswers = {WriteFile("plain.txt", "one\r\ntwo\nthree\rfour")};
+    dialogs.openAnswers = {WriteFile(QStringLiteral("plain.txt"), "one\r\ntwo\nthree\rfour")};
     Click("ButtonOpenText");
     EXPECT_EQ(dialogs.openCalls, 1);
     EXPECT_EQ(TextOf("MemoText"), "one\r\ntwo\r\nthree\r\nfour\r\n");
@@ -270,10 +270,10 @@ TEST_F(TextImportTest, OpenTextLoadsTheLinesAndEmptiesResultsAndKeywords) {
     EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 0");
 
     // The text ends at a NUL byte; an empty file empties the box.
-    dialogs.openAnswers = {WriteFile("wide.txt", std::string("ab\0c\0d", 6))};
+    dialogs.openAnswers = {WriteFile(QStringLiteral("wide.txt"), std::string("ab\0c\0d", 6))};
     Click("ButtonOpenText");
     EXPECT_EQ(TextOf("MemoText"), "ab\r\n");
-    dialogs.openAnswers = {WriteFile("empty.txt", "")};
+    dialogs.openAnswers = {WriteFile(QStringLiteral("empty.txt"), "")};
     Click("ButtonOpenText");
     EXPECT_EQ(TextOf("MemoText"), "");
 }
@@ -296,7 +296,8 @@ TEST_F(TextImportTest, OnlyTheFourHtmlExtensionsHaveTheirTagsStripped) {
 }
 
 TEST_F(TextImportTest, TagLeftOpenByOneFileRemovesNothingFromTheNext) {
-    dialogs.openAnswers = {WriteFile("a.htm", "text<\r\n"), WriteFile("b.htm", "x>y <i>z</i>\r\n")};
+    dialogs.openAnswers = {WriteFile(QStringLiteral("a.htm"), "text<\r\n"),
+                           WriteFile(QStringLiteral("b.htm"), "x>y <i>z</i>\r\n")};
     Click("ButtonOpenText");
     EXPECT_EQ(TextOf("MemoText"), "text\r\n");
     Click("ButtonOpenText");
