@@ -17,17 +17,21 @@ CharacterRole RoleOf(std::string_view utf8, std::size_t& length) {
     if (lead < 0x80) {
         if (lead == '\n' || lead == '\r') return CharacterRole::LineBreak;
         if (lead == ' ' || lead == '\t' || lead == '\f') return CharacterRole::Space;
-        return lead == 0 ? CharacterRole::Dropped : CharacterRole::Plain;
+        // Control characters show as nothing.
+        return lead < 0x20 || lead == 0x7F ? CharacterRole::Dropped : CharacterRole::Plain;
     }
     const int sequence = Utf8SequenceLength(utf8);
     if (sequence <= 0) return CharacterRole::Plain;  // left to the conversion
     length = static_cast<std::size_t>(sequence);
     const std::string_view character = utf8.substr(0, length);
     if (character == "\xC2\xA0") return CharacterRole::Space;  // no-break space
-    if (character == "\xC2\xAD" ||                             // soft hyphen
-        character == "\xE2\x80\x8B" ||                         // zero-width space
-        character == "\xE2\x81\xA0" ||                         // word joiner
-        character == "\xEF\xBB\xBF") {                         // zero-width no-break space
+    if (character[0] == '\xC2' && static_cast<unsigned char>(character[1]) < 0xA0) {
+        return CharacterRole::Dropped;  // the C1 control characters
+    }
+    if (character == "\xC2\xAD" ||      // soft hyphen
+        character == "\xE2\x80\x8B" ||  // zero-width space
+        character == "\xE2\x81\xA0" ||  // word joiner
+        character == "\xEF\xBB\xBF") {  // zero-width no-break space
         return CharacterRole::Dropped;
     }
     return CharacterRole::Plain;
@@ -46,7 +50,7 @@ void CollapsedLine::AddCharacters(std::string_view utf8, bool collapse) {
         std::size_t plain = i;
         while (plain < utf8.size()) {
             const auto c = static_cast<unsigned char>(utf8[plain]);
-            if (c >= 0x80 || c <= ' ') break;
+            if (c >= 0x7F || c <= ' ') break;
             ++plain;
         }
         if (plain > i) {

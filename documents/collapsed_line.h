@@ -10,8 +10,8 @@ namespace quillmark {
 
 // A line of UTF-8 text built from pieces as a browser lays out inline text:
 // every run of white space (ASCII blanks, line breaks, no-break spaces) is one
-// space, none at the start or the end; soft hyphens and zero-width characters
-// are dropped.
+// space, none at the start or the end; soft hyphens, zero-width and control
+// characters are dropped.
 class CollapsedLine {
 public:
     // Text whose white space collapses.

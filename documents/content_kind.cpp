@@ -133,13 +133,15 @@ ContentSniff SniffContent(std::string_view start) {
             if (matches(riff)) return {ContentKind::Binary, riff.what};
         }
     }
-    // A text may hold a stray control byte; data holds many. Wide text is left
-    // to the encoding rules.
+    // Data holds zero bytes among many controls. A text may hold a stray control
+    // byte, and without a zero byte any bytes are a text of the window (each
+    // one shows as a character); wide text is left to the encoding rules.
+    if (start.find('\0') == std::string_view::npos || LooksWide(start)) return {};
     const auto controls =
         static_cast<std::size_t>(std::count_if(start.begin(), start.end(), [](char c) {
             return IsControl(static_cast<unsigned char>(c));
         }));
-    if (controls >= 8 && controls * 16 >= start.size() && !LooksWide(start)) {
+    if (controls >= 8 && controls * 16 >= start.size()) {
         return {ContentKind::Binary, "двоичные данные"};
     }
     return {};

@@ -21,10 +21,11 @@ struct ContentSniff {
 };
 
 // Judges the start of a file (kSniffBytes of it are enough; fewer when the
-// file is shorter): the signatures of common binary formats, then the share of
-// control bytes. Text in UTF-16 or UTF-32 without a byte order mark counts as
-// text, and so does a text with a stray control byte: they are judged by the
-// text rules as before.
+// file is shorter): the signatures of common binary formats, then zero bytes
+// among many control bytes. Bytes without a zero byte are always text (the
+// window shows every byte 0x01..0xFF as a character), and so are text in
+// UTF-16 or UTF-32 without a byte order mark and a text with a stray zero
+// byte: they are read by the text rules as before.
 ContentSniff SniffContent(std::string_view start);
 inline constexpr std::size_t kSniffBytes = 4096;
 

@@ -2,6 +2,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <memory>
@@ -38,15 +39,17 @@ private:
         size = (size + kAlignment - 1) / kAlignment * kAlignment;
         if (size > budget_ - used_) std::longjmp(exceeded_, 1);
         used_ += size;
-        if (size > kBlockSize / 4) {
+        if (size > kLargestBlock / 4) {
             // Large pieces (the text buffers of long pages) get blocks of their own.
-            blocks_.push_back(std::make_unique<std::byte[]>(size));
+            blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
             return blocks_.back().get();
         }
         if (size > left_) {
-            blocks_.push_back(std::make_unique<std::byte[]>(kBlockSize));
+            // Blocks grow with the page, so that a small page takes little.
+            blockSize_ = std::min(blockSize_ * 2, kLargestBlock);
+            blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize_));
             next_ = blocks_.back().get();
-            left_ = kBlockSize;
+            left_ = blockSize_;
         }
         void* piece = next_;
         next_ += size;
@@ -55,7 +58,8 @@ private:
     }
 
     static constexpr std::size_t kAlignment = alignof(std::max_align_t);
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+    std::size_t blockSize_ = std::size_t{16} << 10;
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;

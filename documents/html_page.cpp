@@ -327,6 +327,27 @@ HtmlPage ReadHtmlPage(std::string_view text) {
     return PageReader().Read(tree.document());
 }
 
+std::size_t ShownLength(std::string_view text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++length) {
+        std::size_t end = i + 1;
+        if (text.substr(i, 2) == "&#") {
+            end = i + 2;
+            const bool hex = end < text.size() && (text[end] == 'x' || text[end] == 'X');
+            if (hex) ++end;
+            const std::size_t digits = end;
+            while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') ||
+                                         (hex && ((text[end] >= 'a' && text[end] <= 'f') ||
+                                                  (text[end] >= 'A' && text[end] <= 'F'))))) {
+                ++end;
+            }
+            end = end > digits && end < text.size() && text[end] == ';' ? end + 1 : i + 1;
+        }
+        i = end;
+    }
+    return length;
+}
+
 ImportedText ImportVisibleText(std::string_view bytes, EncodingChoice choice) {
     DecodedText decoded = DecodeText(bytes, true, choice);
     HtmlPage page = ReadHtmlPage(decoded.text);

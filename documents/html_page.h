@@ -36,7 +36,8 @@ struct HtmlPage {
     // and every br): without the head, scripts, styles, templates, noscript,
     // comments and elements marked hidden; white space collapsed outside pre
     // and textarea; character references decoded. A no-break space counts as
-    // a space; a soft hyphen and the zero-width characters are dropped.
+    // a space; a soft hyphen, the zero-width and the control characters are
+    // dropped.
     LineList visibleLines;
     PageFields fields;
     // The page holds text that a browser does not show but a line-by-line
@@ -53,6 +54,10 @@ struct HtmlPage {
 // only for markup that would take the parser far more memory than its size
 // calls for (see GumboTree).
 HtmlPage ReadHtmlPage(std::string_view text);
+
+// The number of characters a browser shows for a windows-1251 text: a numeric
+// character reference (&#8381;, &#x20BD;) counts as the one character it stands for.
+std::size_t ShownLength(std::string_view text);
 
 // A page's bytes decoded by the encoding rules (its charset declaration
 // counts), then read: the visible lines with the encoding they were read in.

@@ -22,6 +22,7 @@
 #include "ui/core_model.h"
 #include "ui/density_model.h"
 #include "ui/error_display.h"
+#include "ui/fields_model.h"
 #include "ui/file_dialogs.h"
 #include "ui/label_color.h"
 #include "ui/save_file.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int kCoreColumnWidths[] = {156, 56, 52, 48};
 constexpr int kMetricColumnWidths[] = {139, 65};
 constexpr int kDensityColumnWidths[] = {105, 36, 48};
+constexpr int kFieldColumnWidths[] = {66, 38, 52};
 // The forms of the selected row fill at most this many lines of their label.
 constexpr int kFormLines = 3;
 
@@ -66,6 +68,7 @@ struct AnalysisPage::Request {
     semantics::TextAnalysis analysis;
     bool core = false;
     bool density = false;
+    std::optional<std::vector<Text>> fieldTexts;  // the fields whose keywords to look for
     semantics::CoreOptions options;
     int phraseWords = 0;  // 0: the semantic core
     std::vector<std::string> keywords;
@@ -82,6 +85,8 @@ struct AnalysisPage::Outcome {
     CoreModel::Kind kind = CoreModel::Kind::Words;
     std::optional<std::vector<semantics::DensityRow>> density;
     std::int64_t words = 0;
+    std::optional<std::vector<std::vector<bool>>> fieldsFound;  // per field, per keyword
+    std::vector<std::string> keywords;
     std::optional<std::string> error;
     bool lexiconFailed = false;
 };
@@ -128,6 +133,12 @@ void AnalysisPage::SetUpViews() {
     ui_->TreeViewDensity->header()->setSectionsMovable(false);
     SetColumnWidths(*ui_->TreeViewDensity->header(), kDensityColumnWidths);
 
+    fields_ = new FieldsModel(this);
+    ui_->TreeViewFields->setModel(fields_);
+    ui_->TreeViewFields->header()->setSectionsMovable(false);
+    SetColumnWidths(*ui_->TreeViewFields->header(), kFieldColumnWidths);
+    ui_->ButtonTakeFields->setEnabled(false);
+
     SetColumnWidths(*ui_->TreeMetrics->header(), kMetricColumnWidths);
     for (const MetricLine& line : MetricLines({})) {
         auto* item = new QTreeWidgetItem(ui_->TreeMetrics, {line.name, QString()});
@@ -156,6 +167,8 @@ void AnalysisPage::ConnectHandlers() {
     connect(ui_->TreeViewCore, &QAbstractItemView::doubleClicked, this,
             &AnalysisPage::ButtonAddToKeywordsClick);
     connect(ui_->ButtonSaveCsv, &QPushButton::clicked, this, &AnalysisPage::ButtonSaveCsvClick);
+    connect(ui_->ButtonTakeFields, &QPushButton::clicked, this,
+            &AnalysisPage::ButtonTakeFieldsClick);
     connect(ui_->TreeViewCore->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &AnalysisPage::CurrentRowChanged);
     connect(core_, &QAbstractItemModel::modelReset, this, &AnalysisPage::CurrentRowChanged);
@@ -187,6 +200,14 @@ void AnalysisPage::ConnectHandlers() {
     connect(&keywordModel, &QAbstractItemModel::modelReset, this, keywordsChanged);
     connect(&keywordModel, &QAbstractItemModel::dataChanged, this, keywordsChanged);
     connect(&keywordModel, &QAbstractItemModel::layoutChanged, this, keywordsChanged);
+}
+
+void AnalysisPage::SetPageFields(std::optional<PageFields> fields) {
+    pageFields_ = std::move(fields);
+    fields_->SetRows(pageFields_ ? FieldRows(*pageFields_) : std::vector<FieldRow>());
+    ui_->ButtonTakeFields->setEnabled(pageFields_.has_value());
+    ++current_.fields;
+    if (isVisible()) refreshTimer_->start();
 }
 
 bool AnalysisPage::IsBusy() const {
@@ -252,19 +273,26 @@ void AnalysisPage::Submit(const Versions& wanted) {
     const bool analyse = shown_.text != wanted.text;
     if (analyse) {
         request.text = ExactText(textBox_);
-        if (!lexicon_.valid()) lexicon_ = std::async(std::launch::async, loadLexicon_).share();
-        request.lexicon = lexicon_;
     } else {
         request.analysis = analysis_;
     }
     request.core = analyse || shown_.options != wanted.options;
     request.density = analyse || shown_.keywords != wanted.keywords;
+    if (pageFields_ && (shown_.fields != wanted.fields || shown_.keywords != wanted.keywords)) {
+        std::vector<Text>& texts = request.fieldTexts.emplace();
+        for (const FieldRow& row : FieldRows(*pageFields_))
+            texts.push_back(row.text.value_or(Text()));
+    }
+    if (analyse || request.fieldTexts) {
+        if (!lexicon_.valid()) lexicon_ = std::async(std::launch::async, loadLexicon_).share();
+        request.lexicon = lexicon_;
+    }
     request.options.groupForms = ui_->CheckBoxGroupForms->isChecked();
     request.options.keepFunctionWords = !ui_->CheckBoxNoFunctionWords->isChecked();
     request.options.minLength = ui_->SpinBoxMinLength->value();
     request.options.minRepeats = ui_->SpinBoxMinRepeats->value();
     request.phraseWords = PhraseWords(ui_->ComboBoxRowKind->currentIndex());
-    if (request.density) {
+    if (request.density || request.fieldTexts) {
         // The keywords as the second page joins them into its keywords line.
         QStringList entries;
         entries.reserve(keywords_.count());
@@ -292,8 +320,8 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
     };
     try {
         semantics::TextAnalysis analysis = request.analysis;
-        if (request.text) {
-            std::shared_ptr<const semantics::Lexicon> lexicon;
+        std::shared_ptr<const semantics::Lexicon> lexicon;
+        if (request.text || request.fieldTexts) {
             if (request.lexicon.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 // Loading the dictionaries takes a moment: show that something goes on.
                 post([this, generation = request.generation] {
@@ -306,6 +334,8 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
                 outcome->lexiconFailed = true;
                 throw;
             }
+        }
+        if (request.text) {
             int shownPercent = -1;
             const semantics::AnalysisProgress progress = [&](int percent) {
                 if (percent == shownPercent) return;
@@ -340,6 +370,19 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
             outcome->density = density.get();
             outcome->words = analysis.Metrics().words;
         }
+        if (request.fieldTexts) {
+            // A keyword occurs in a field as the density finds it in a text: in any form.
+            std::vector<std::vector<bool>>& found = outcome->fieldsFound.emplace();
+            for (const Text& text : *request.fieldTexts) {
+                std::vector<bool>& row = found.emplace_back();
+                if (request.keywords.empty()) continue;
+                for (const semantics::DensityRow& keyword :
+                     semantics::AnalyseText(text, *lexicon, stop).Density(request.keywords)) {
+                    row.push_back(keyword.occurrences > 0);
+                }
+            }
+            outcome->keywords = request.keywords;
+        }
     } catch (const semantics::AnalysisCancelled&) {
         return;
     } catch (const std::bad_alloc&) {
@@ -371,6 +414,7 @@ void AnalysisPage::Show(const Outcome& outcome) {
             density_->SetRows(*outcome.density, outcome.words);
             ShowDensityWarning();
         }
+        if (outcome.fieldsFound) fields_->SetKeywordsFound(outcome.keywords, *outcome.fieldsFound);
         shown_ = outcome.versions;
         failed_.reset();
     });
@@ -424,6 +468,15 @@ void AnalysisPage::ButtonAddToKeywordsClick() {
             if (present.insert(word).second) added.append(word);
         }
         keywords_.addItems(added);
+    });
+}
+
+void AnalysisPage::ButtonTakeFieldsClick() {
+    RunHandler(this, [this] {
+        if (!pageFields_) return;
+        emit FieldsTaken(ToQString(pageFields_->title.value_or(Text())),
+                         ToQString(pageFields_->description.value_or(Text())),
+                         ToQString(pageFields_->keywords.value_or(Text())));
     });
 }
 

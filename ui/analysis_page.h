@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "documents/html_page.h"
 #include "semantics/semantic_analysis.h"
 
 class QListWidget;
@@ -24,10 +25,12 @@ namespace quillmark::ui {
 class BackgroundRunner;
 class CoreModel;
 class DensityModel;
+class FieldsModel;
 class FileDialogs;
 
 // The third page of the window: the semantic analysis of the first page's text box, with the
-// metrics, the semantic core or the phrases, and the density of the keyword list's keywords.
+// metrics, the semantic core or the phrases, the SEO fields of the HTML page opened last (with
+// the keywords of the keyword list each holds) and the density of the keyword list's keywords.
 // The text is analysed on a worker thread when the page is shown after the text changed; other
 // options only ask the kept analysis again. A newer request stops an older one.
 class AnalysisPage : public QWidget {
@@ -45,16 +48,22 @@ public:
     // The loader runs once, off the window's thread, when the first analysis needs it.
     void SetLexiconLoader(LexiconLoader loader);
 
+    // The fields of the HTML page opened last; nullopt when the file opened last was none.
+    void SetPageFields(std::optional<PageFields> fields);
+
     // True while the page shows something older than the text, options and keywords.
     bool IsBusy() const;
 
 signals:
     // The page shows the outcome of the latest request.
     void AnalysisShown();
+    // "Взять в страницу": the page's title, description and keywords, for the second page.
+    void FieldsTaken(const QString& title, const QString& description, const QString& keywords);
 
 public slots:
     void ButtonAddToKeywordsClick();
     void ButtonSaveCsvClick();
+    void ButtonTakeFieldsClick();
     void CopySelectedRows();
     void OptionsChanged();
     void CurrentRowChanged();
@@ -64,11 +73,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Counters of what has changed: the text, the options, the keyword list.
+    // Counters of what has changed: the text, the options, the keyword list, the page's fields.
     struct Versions {
         std::uint64_t text = 0;
         std::uint64_t options = 0;
         std::uint64_t keywords = 0;
+        std::uint64_t fields = 0;
         bool operator==(const Versions&) const = default;
     };
     struct Request;
@@ -92,13 +102,15 @@ private:
     FileDialogs& dialogs_;
     CoreModel* core_ = nullptr;
     DensityModel* density_ = nullptr;
+    FieldsModel* fields_ = nullptr;
+    std::optional<PageFields> pageFields_;
     QTimer* refreshTimer_ = nullptr;
 
     LexiconLoader loadLexicon_;
     std::shared_future<std::shared_ptr<const semantics::Lexicon>> lexicon_;
 
     Versions current_;
-    Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0};
+    Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0, .fields = 0};
     std::optional<Versions> running_;   // what the request at work will show
     bool runningAnalyses_ = false;      // whether that request analyses the text
     std::optional<Versions> failed_;    // what the last failed request asked for

@@ -74,9 +74,9 @@ private:
 TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), data_(data), dialogs_(dialogs) {
     ui_->setupUi(this);
-    ui_->PageControl1->addTab(
-        new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1),
-        QStringLiteral("3. Анализ текста"));
+    analysisPage_ =
+        new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1);
+    ui_->PageControl1->addTab(analysisPage_, QStringLiteral("3. Анализ текста"));
     SetUpWindow();
     SetUpResultsList();
     ConnectHandlers();
@@ -217,6 +217,7 @@ void TForm1::ConnectHandlers() {
     connect(ui_->ButtonCreatePage, &QPushButton::clicked, this, &TForm1::ButtonCreatePageClick);
     connect(ui_->ButtonSavePage, &QPushButton::clicked, this, &TForm1::ButtonSavePageClick);
     connect(ui_->ButtonPagePreview, &QPushButton::clicked, this, &TForm1::ButtonPagePreviewClick);
+    connect(analysisPage_, &AnalysisPage::FieldsTaken, this, &TForm1::TakePageFields);
 }
 
 void TForm1::FormCreate() {

@@ -63,9 +63,13 @@ TEST(ContentKind, BinaryFormatsAreKnownByTheirFirstBytes) {
 }
 
 TEST(ContentKind, TextsAreText) {
+    // Every byte but zero, many controls among them: a text, as the window reads any such file.
+    std::string every;
+    for (int byte = 1; byte < 256; ++byte) every += static_cast<char>(byte);
     for (const std::string& text : {
-             ""s, "plain text"s, "Привет, мир"s, "\xCF\xF0\xE8\xE2\xE5\xF2"s,  // windows-1251
-             "{\\rtf1\\ansi text}"s,                                           // RTF is text
+             every, ""s, "plain text"s, "Привет, мир"s,
+             "\xCF\xF0\xE8\xE2\xE5\xF2"s,  // windows-1251
+             "{\\rtf1\\ansi text}"s,       // RTF is text
              "ID3 tags and BZh9 and PK in a sentence"s,
              "\0first line\r\nsecond\r\n"s,  // a stray NUL: the text rules decide
              "<b>\0</b>"s, "text\x1A"s, "\x1B[31mred\x1B[0m"s,  // escape sequences

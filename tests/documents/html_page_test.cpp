@@ -83,7 +83,7 @@ TEST(VisibleText, CharacterReferencesAreTheCharactersTheyNameInWindows1251) {
     // again, counted; a no-break space is a space; a soft hyphen goes.
     const HtmlPage page = ReadHtmlPage(
         Cp("<p>&copy; &laquo;ёлка&raquo;&nbsp;&mdash; x&nbsp;&nbsp;y &amp;lt; &unknown; "
-           "цена 100&#8381; &#x1F600; ав&shy;то\xE2\x80\x8Bмат &quot;&apos;</p>"
+           "цена 100&#8381; &#x1F600; ав&shy;то\xE2\x80\x8Bмат&#8; &quot;&apos;</p>"
            "<p>&nbsp;с отступом</p>"));
     EXPECT_EQ(page.visibleLines,
               CpLines({"© «ёлка» — x y &lt; &unknown; цена 100&#8381; &#128512; автомат \"'",
