@@ -133,6 +133,10 @@ ContentSniff SniffContent(std::string_view start) {
             if (matches(riff)) return {ContentKind::Binary, riff.what};
         }
     }
+    // A byte order mark says text: the encoding rules decode it and judge what it holds.
+    for (const std::string_view mark : {"\0\0\xFE\xFF"sv, "\xFF\xFE"sv, "\xFE\xFF"sv}) {
+        if (start.starts_with(mark)) return {};
+    }
     // Data holds zero bytes among many controls. A text may hold a stray control
     // byte, and without a zero byte any bytes are a text of the window (each
     // one shows as a character); wide text is left to the encoding rules.

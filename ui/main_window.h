@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "documents/document_import.h"
+#include "analysis/text_import.h"
 #include "page/page_encoding.h"
 #include "text/encoding.h"
 #include "text/text.h"
@@ -90,8 +90,9 @@ private:
     // Reads a text file into the text box (detecting its encoding unless one is chosen).
     void LoadTextFile(const QString& fileName, EncodingChoice choice);
     // Shows in the status bar what the last file was read in.
-    void ShowFileEncoding(const ImportedDocument& imported);
+    void ShowFileEncoding(const ImportSummary& summary);
     void ShowFileEncoding(Encoding encoding, std::size_t replaced);
+    void ShowFileEncoding(const QString& name, std::size_t replaced);
     PageEncoding ChosenPageEncoding() const;
 
     std::vector<Text> KeywordEntries() const;

@@ -9,7 +9,8 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
-#include "documents/document_import.h"
+#include "analysis/text_import.h"
+#include "documents/office_document.h"
 #include "text/line_list.h"
 #include "ui/analysis_page.h"
 #include "ui/error_display.h"
@@ -22,6 +23,10 @@
 
 namespace quillmark::ui {
 namespace {
+
+bool IsDocument(DocumentKind kind) {
+    return kind == DocumentKind::Docx || kind == DocumentKind::Odt;
+}
 
 // How long the status bar says that the analysis counts what a browser hides.
 constexpr int kNoticeMilliseconds = 20000;
@@ -49,18 +54,21 @@ void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
     ImportOptions options;
     options.markup = visibleTextOnly_ ? Markup::Visible : Markup::Strip;
     options.encoding = choice;
+    options.readDocuments = true;
+    options.readPageFields = true;
     ImportedDocument imported =
-        ImportDocumentFile(QFile::encodeName(fileName).toStdString(), options);
-    data_.TextLines = std::move(imported.text.lines);
+        ImportDocument({QFile::encodeName(fileName).toStdString()}, options);
+    data_.TextLines = std::move(imported.lines);
     SetExactText(*ui_->MemoText, JoinLines(data_.TextLines));
     results_->Clear();
     ui_->ListBoxKeywords->clear();
     textFileName_ = fileName;
-    textFileEncoding_ = imported.text.encoding;
-    textFileIsDocument_ = imported.format.has_value();
-    ShowFileEncoding(imported);
-    analysisPage_->SetPageFields(std::move(imported.fields));
-    if (imported.holdsHiddenText && !visibleTextOnly_ && !hiddenTextNoticeShown_) {
+    const ImportSummary& summary = imported.summary;
+    textFileEncoding_ = summary.encoding;
+    textFileIsDocument_ = IsDocument(summary.kind);
+    ShowFileEncoding(summary);
+    analysisPage_->SetPageFields(summary.fields);
+    if (summary.holdsHiddenText && !visibleTextOnly_ && !hiddenTextNoticeShown_) {
         hiddenTextNoticeShown_ = true;
         ui_->StatusBar1->showMessage(
             QStringLiteral("Анализ учтёт скрипты, стили и заголовок страницы. Только видимый "
@@ -69,20 +77,23 @@ void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
     }
 }
 
-void TForm1::ShowFileEncoding(const ImportedDocument& imported) {
-    if (!imported.format) {
-        ShowFileEncoding(imported.text.encoding, imported.text.replaced);
-        return;
+void TForm1::ShowFileEncoding(const ImportSummary& summary) {
+    // A document names its format instead of the encoding of its XML.
+    QString name = QString::fromLatin1(EncodingName(summary.encoding));
+    if (summary.kind == DocumentKind::Docx) {
+        name = QString::fromUtf8(DocumentFormatName(DocumentFormat::Docx));
+    } else if (summary.kind == DocumentKind::Odt) {
+        name = QString::fromUtf8(DocumentFormatName(DocumentFormat::Odt));
     }
-    QString text = QString::fromUtf8(DocumentFormatName(*imported.format));
-    if (imported.text.replaced > 0) {
-        text += QStringLiteral(" · символов записано как &#код;: %1").arg(imported.text.replaced);
-    }
-    statusEncoding_->setText(text);
+    ShowFileEncoding(name, summary.replaced);
 }
 
 void TForm1::ShowFileEncoding(Encoding encoding, std::size_t replaced) {
-    QString text = QString::fromLatin1(EncodingName(encoding));
+    ShowFileEncoding(QString::fromLatin1(EncodingName(encoding)), replaced);
+}
+
+void TForm1::ShowFileEncoding(const QString& name, std::size_t replaced) {
+    QString text = name;
     if (replaced > 0) {
         text += QStringLiteral(" · символов записано как &#код;: %1").arg(replaced);
     }

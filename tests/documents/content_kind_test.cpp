@@ -67,15 +67,22 @@ TEST(ContentKind, TextsAreText) {
     std::string every;
     for (int byte = 1; byte < 256; ++byte) every += static_cast<char>(byte);
     for (const std::string& text : {
-             every, ""s, "plain text"s, "Привет, мир"s,
+             every,
+             ""s,
+             "plain text"s,
+             "Привет, мир"s,
              "\xCF\xF0\xE8\xE2\xE5\xF2"s,  // windows-1251
              "{\\rtf1\\ansi text}"s,       // RTF is text
              "ID3 tags and BZh9 and PK in a sentence"s,
              "\0first line\r\nsecond\r\n"s,  // a stray NUL: the text rules decide
-             "<b>\0</b>"s, "text\x1A"s, "\x1B[31mred\x1B[0m"s,  // escape sequences
-             "h\0e\0l\0l\0o\0 \0w\0o\0r\0l\0d\0"s,              // UTF-16LE without a mark
-             "\xFF\xFE\x3F\x04\x40\x04\x38\x04\x32\x04"s,       // UTF-16LE with one
-             "\0\0\0h\0\0\0i\0\0\0!"s,                          // UTF-32BE
+             "<b>\0</b>"s,
+             "text\x1A"s,
+             "\x1B[31mred\x1B[0m"s,                        // escape sequences
+             "h\0e\0l\0l\0o\0 \0w\0o\0r\0l\0d\0"s,         // UTF-16LE without a mark
+             "\xFF\xFE\x3F\x04\x40\x04\x38\x04\x32\x04"s,  // UTF-16LE with one
+             "\0\0\0h\0\0\0i\0\0\0!"s,                     // UTF-32BE
+             // Marked UTF-32BE holding a NUL: the encoding rules refuse it, with their message.
+             "\0\0\xFE\xFF\0\0\0h\0\0\0\0"s,
          }) {
         EXPECT_EQ(SniffContent(text).kind, ContentKind::Text) << ::testing::PrintToString(text);
     }
