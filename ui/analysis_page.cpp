@@ -344,24 +344,27 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
         semantics::TextAnalysis analysis = request.analysis;
         if (request.text) {
             const semantics::Lexicon& lexicon = *request.lexicon;
+            // The dictionaries open while the text is read and split, and the grouping waits
+            // for them: until they are open the bar is busy and the page says so; its steps
+            // show from then on.
+            bool dictionariesOpen = lexicon.Ready();
+            if (!dictionariesOpen) {
+                post([this, generation = request.generation] {
+                    if (generation == generation_) ShowDictionariesLoading();
+                });
+            }
             int shownPercent = -1;
             const semantics::AnalysisProgress progress = [&](int percent) {
+                if (!dictionariesOpen) {
+                    if (!lexicon.Ready()) return;
+                    dictionariesOpen = true;
+                }
                 if (percent == shownPercent) return;
                 shownPercent = percent;
                 post([this, generation = request.generation, percent] {
                     if (generation == generation_) ShowProgress(percent);
                 });
             };
-            // Opening the dictionaries takes a moment the first time: the page says so, and
-            // the analysis starts once they are open, its bar moving from then on.
-            if (!lexicon.Ready()) {
-                post([this, generation = request.generation] {
-                    if (generation == generation_) ShowDictionariesLoading();
-                });
-                lexicon.WaitUntilReady();
-                progress(0);
-            }
-            if (stop.stop_requested()) return;
             analysis = semantics::AnalyseText(*request.text, lexicon, stop, progress);
             outcome->analysis = analysis;
             outcome->metrics = analysis.Metrics();
@@ -533,18 +536,18 @@ void AnalysisPage::CopySelectedRows() {
 
 void AnalysisPage::ButtonSaveCsvClick() {
     RunHandler(this, [this] {
-        std::optional<QString> fileName = dialogs_.ChooseTableFileToSave(this);
+        std::optional<TableFile> file = dialogs_.ChooseTableFileToSave(this);
         // Another file the user would rather keep sends them back to the dialog; the table
         // saved last is replaced without a question.
-        while (fileName && QFileInfo(*fileName).isFile() &&
-               QFileInfo(*fileName).canonicalFilePath() !=
+        while (file && QFileInfo(file->fileName).isFile() &&
+               QFileInfo(file->fileName).canonicalFilePath() !=
                    QFileInfo(savedTable_).canonicalFilePath() &&
-               !dialogs_.ConfirmReplace(this, *fileName)) {
-            fileName = dialogs_.ChooseTableFileToSave(this);
+               !dialogs_.ConfirmReplace(this, file->fileName)) {
+            file = dialogs_.ChooseTableFileToSave(this);
         }
-        if (!fileName) return;
-        WriteWholeFile(*fileName, CsvTable(*core_));
-        savedTable_ = *fileName;
+        if (!file) return;
+        WriteWholeFile(file->fileName, CsvTable(*core_, file->style));
+        savedTable_ = file->fileName;
     });
 }
 

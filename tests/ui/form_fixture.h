@@ -33,7 +33,9 @@ class ScriptedFileDialogs : public FileDialogs {
 public:
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
-    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
+    // The table's answers come with the style of tableSaveStyles, the plain one when it is
+    // empty.
+    std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) override;
 
     // Answers the question before a file is replaced from replaceAnswers; yes when it is empty.
     bool ConfirmReplace(QWidget* owner, const QString& fileName) override;
@@ -41,6 +43,7 @@ public:
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
     std::deque<QString> tableSaveAnswers;
+    std::deque<CsvStyle> tableSaveStyles;
     std::deque<bool> replaceAnswers;
     int openCalls = 0;
     int saveCalls = 0;
