@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "analysis/strip_tags.h"
+#include "documents/content_kind.h"
+#include "documents/office_document.h"
 #include "text/error.h"
 #include "text/line_list.h"
 
@@ -59,7 +61,8 @@ std::size_t ExpectedSize(const TextSource& source) {
 }
 
 // Bytes in, text out: detection of the kind on the first bytes, decoding, the
-// binary check, then the lines (stripped for a page) or the text as it is.
+// binary check, then the lines (stripped for a page) or the text as it is. A
+// page read for its visible text and a document are read whole first.
 class Importer {
 public:
     Importer(const TextSource& source, const ImportOptions& options,
@@ -67,33 +70,61 @@ public:
         : source_(source), options_(options), part_(part) {}
 
     void Bytes(std::string_view bytes) {
-        if (!decoder_) Start(bytes);
+        if (!started_) Start(bytes);
+        if (archive_) {
+            archive_->append(bytes);
+            return;
+        }
         decoder_->Decode(bytes, decoded_);
         Pass();
     }
 
     ImportSummary Finish() {
-        if (!decoder_) Start({});
-        decoder_->Finish(decoded_);
-        Pass();
+        if (!started_) Start({});
+        if (archive_) {
+            ReadArchive();
+        } else {
+            decoder_->Finish(decoded_);
+            Pass();
+            summary_.encoding = decoder_->encoding();
+            summary_.replaced = decoder_->replaced();
+            if (visible_) {
+                ReadVisibleText();
+            } else if (fieldsText_) {
+                ReadFields();
+            }
+        }
         if (lines_) lines_->End();
         if (!out_.empty()) part_(std::move(out_));
-        summary_.encoding = decoder_->encoding();
-        summary_.replaced = decoder_->replaced();
         return summary_;
     }
 
 private:
+    // How the messages about binary data and documents name the source.
+    std::string Subject() const {
+        return source_.IsFile() ? FileSubject(source_.fileName) : StandardInputSubject();
+    }
+
     void Start(std::string_view head) {
+        started_ = true;
         summary_.kind = DetectDocumentKind(source_.IsFile() ? source_.fileName : std::string_view(),
                                            head.substr(0, kDocumentHeadBytes));
-        // Until their readers are part of the build, documents of a word
-        // processor are read as plain text, as they always were.
-        const bool page = summary_.kind == DocumentKind::Html && options_.markup != Markup::None;
-        if (page && options_.markup == Markup::Visible) {
-            throw Error("Reading the visible text of a page is not available");
+        if (options_.readDocuments) {
+            const ContentSniff sniff = SniffContent(head.substr(0, kSniffBytes));
+            if (sniff.kind == ContentKind::Binary) {
+                throw Error(NotTextMessage(Subject(), sniff.what));
+            }
+            if (sniff.kind == ContentKind::Zip) {
+                archive_.emplace();
+                return;
+            }
         }
+        if (options_.asHtmlPage) summary_.kind = DocumentKind::Html;
+        const bool page = summary_.kind == DocumentKind::Html && options_.markup != Markup::None;
+        visible_ = page && options_.markup == Markup::Visible;
         decoder_.emplace(page, options_.encoding);
+        if (visible_) return;
+        if (page && options_.readPageFields) fieldsText_.emplace();
         if (page || options_.textBoxLines) {
             const bool strip = page;
             lines_.emplace([this, strip](std::string_view line) {
@@ -113,6 +144,18 @@ private:
             throw Error(source_.Described() +
                         " holds binary data or a 16-bit encoding, not windows-1251 text");
         }
+        if (visible_) {
+            pageText_ += decoded_;
+            decoded_.clear();
+            return;
+        }
+        if (fieldsText_) {
+            if (fieldsText_->size() + decoded_.size() <= kPageFieldsLimit) {
+                *fieldsText_ += decoded_;
+            } else {
+                fieldsText_.reset();  // too large: no fields
+            }
+        }
         if (!lines_) {
             part_(std::move(decoded_));
             decoded_ = Text();
@@ -120,6 +163,10 @@ private:
         }
         lines_->Part(decoded_);
         decoded_.clear();
+        PassOut();
+    }
+
+    void PassOut() {
         if (out_.size() >= kPartSize) {
             part_(std::move(out_));
             out_ = Text();
@@ -127,15 +174,59 @@ private:
         }
     }
 
+    // Lines read whole (a page's visible text, a document's), as the text box holds them.
+    void PassLines(const LineList& lines) {
+        for (const Text& line : lines) {
+            out_ += line;
+            out_ += "\r\n";
+            PassOut();
+        }
+    }
+
+    void ReadVisibleText() {
+        HtmlPage page = ReadHtmlPage(pageText_);
+        pageText_ = Text();
+        summary_.replaced = page.replaced;
+        summary_.fields = std::move(page.fields);
+        summary_.holdsHiddenText = page.holdsHiddenText;
+        PassLines(page.visibleLines);
+    }
+
+    void ReadFields() {
+        try {
+            HtmlPage page = ReadHtmlPage(*fieldsText_);
+            summary_.fields = std::move(page.fields);
+            summary_.holdsHiddenText = page.holdsHiddenText;
+        } catch (const Error&) {
+            // Markup the parser refuses: the stripping went on without it.
+        }
+    }
+
+    void ReadArchive() {
+        const DocumentText document =
+            ReadOfficeDocument(*archive_, Subject(), options_.documentLimits);
+        archive_.reset();
+        summary_.kind =
+            document.format == DocumentFormat::Docx ? DocumentKind::Docx : DocumentKind::Odt;
+        summary_.encoding = Encoding::Utf8;
+        summary_.replaced = document.replaced;
+        PassLines(document.lines);
+    }
+
     const TextSource& source_;
     const ImportOptions& options_;
     const std::function<void(Text&&)>& part_;
     ImportSummary summary_;
+    bool started_ = false;
     std::optional<TextDecoder> decoder_;
     Text decoded_;
     std::optional<LineSplitter> lines_;
     bool insideTag_ = false;  // a new file never begins inside another file's tag
     Text out_;
+    bool visible_ = false;                // a page read for its visible text
+    Text pageText_;                       // its decoded text
+    std::optional<Text> fieldsText_;      // a stripped page's decoded text, for its fields
+    std::optional<std::string> archive_;  // the bytes of a zip archive
 };
 
 }  // namespace
@@ -163,12 +254,16 @@ ImportSummary ImportInParts(const TextSource& source, const ImportOptions& optio
     return importer.Finish();
 }
 
-ImportedText ImportText(const TextSource& source, const ImportOptions& options) {
+ImportedDocument ImportDocument(const TextSource& source, const ImportOptions& options) {
     Text text;
     text.reserve(ExpectedSize(source));
-    const ImportSummary summary =
-        ImportInParts(source, options, [&text](Text&& part) { text += part; });
-    return {SplitLines(text), summary.encoding, summary.replaced};
+    ImportSummary summary = ImportInParts(source, options, [&text](Text&& part) { text += part; });
+    return {SplitLines(text), std::move(summary)};
+}
+
+ImportedText ImportText(const TextSource& source, const ImportOptions& options) {
+    ImportedDocument imported = ImportDocument(source, options);
+    return {std::move(imported.lines), imported.summary.encoding, imported.summary.replaced};
 }
 
 }  // namespace quillmark

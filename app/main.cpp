@@ -22,6 +22,9 @@ constexpr const char* kWindowIcon = ":/icons/quillmark-32.png";
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Where QSettings keeps what the window remembers: ~/.config/Quillmark/Quillmark.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
     // The fixed layout is drawn for one style's metrics, whatever the desktop prefers.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(style);

@@ -55,6 +55,9 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out, std::ostream&
         case CommandKind::Check:
             RunCheck(call, in, out, err);
             break;
+        case CommandKind::Fields:
+            RunFields(call, in, out);
+            break;
     }
     // A full disk or a closed pipe must not pass for success.
     out.flush();

@@ -65,6 +65,16 @@ void KeepFunctionWords(CliCall& call, const std::string&) {
     call.semantic.keepFunctionWords = true;
 }
 void NoGrouping(CliCall& call, const std::string&) { call.semantic.groupForms = false; }
+void SetMarkup(CliCall& call, const std::string& value) {
+    if (value == "visible") {
+        call.semantic.markup = Markup::Visible;
+    } else if (value == "strip") {
+        call.semantic.markup = Markup::Strip;
+    } else {
+        throw UsageError("unknown markup '" + value + "' (visible or strip)");
+    }
+}
+void HtmlInput(CliCall& call, const std::string&) { call.semantic.htmlInput = true; }
 
 // A count of words: a whole decimal number from 1.
 int WordCountOf(std::string_view option, const std::string& value) {
@@ -112,6 +122,8 @@ constexpr OptionSpec kFormat{"--format", "F", false, SetFormat};
 constexpr OptionSpec kCsvStyle{"--csv-style", "S", false, SetCsvStyle};
 constexpr OptionSpec kFunctionWords{"--function-words", "FILE", false, SetFunctionWords};
 constexpr OptionSpec kNoGrouping{"--no-grouping", "", false, NoGrouping};
+constexpr OptionSpec kMarkup{"--markup", "visible|strip", false, SetMarkup};
+constexpr OptionSpec kHtml{"--html", "", false, HtmlInput};
 
 constexpr OptionSpec kWordsOptions[] = {
     {"--min-length", "N", false,
@@ -135,6 +147,7 @@ constexpr OptionSpec kPageOptions[] = {
     {"--page-encoding", "windows-1251|utf-8", false, SetPageEncoding},
 };
 constexpr OptionSpec kEncodingOptions[] = {kFormat, kCsvStyle, kEncoding};
+constexpr OptionSpec kFieldsOptions[] = {kFormat, kCsvStyle, kEncoding};
 constexpr OptionSpec kCoreOptions[] = {
     {"--min-length", "N", false, SetSemanticMinLength},
     {"--min-repeats", "N", false, SetSemanticMinRepeats},
@@ -144,6 +157,8 @@ constexpr OptionSpec kCoreOptions[] = {
     kFormat,
     kCsvStyle,
     kEncoding,
+    kMarkup,
+    kHtml,
 };
 constexpr OptionSpec kPhrasesOptions[] = {
     {"--words", "2|3", false, SetPhraseWords},
@@ -153,13 +168,16 @@ constexpr OptionSpec kPhrasesOptions[] = {
     kFormat,
     kCsvStyle,
     kEncoding,
+    kMarkup,
+    kHtml,
 };
 constexpr OptionSpec kLongSentence{"--long-sentence", "N", false, SetLongSentence};
 constexpr OptionSpec kRepeatWindow{"--repeat-window", "N", false, SetRepeatWindow};
 constexpr OptionSpec kStyleWords{"--style-words", "FILE", false, SetStyleWords};
 constexpr OptionSpec kDictionary{"--dictionary", "FILE", false, SetDictionary};
 constexpr OptionSpec kStatsOptions[] = {kFunctionWords, kLongSentence, kRepeatWindow, kStyleWords,
-                                        kDictionary,    kFormat,       kCsvStyle,     kEncoding};
+                                        kDictionary,    kFormat,       kCsvStyle,     kEncoding,
+                                        kMarkup,        kHtml};
 constexpr OptionSpec kCheckOptions[] = {
     {"--only", "CATEGORY[,CATEGORY...]", false, SetOnly},
     kLongSentence,
@@ -169,6 +187,8 @@ constexpr OptionSpec kCheckOptions[] = {
     kFormat,
     kCsvStyle,
     kEncoding,
+    kMarkup,
+    kHtml,
 };
 constexpr OptionSpec kDensityOptions[] = {
     {"--keywords", "K", true,
@@ -178,6 +198,8 @@ constexpr OptionSpec kDensityOptions[] = {
     kFormat,
     kCsvStyle,
     kEncoding,
+    kMarkup,
+    kHtml,
 };
 
 constexpr CommandSpec kCommands[] = {
@@ -185,6 +207,7 @@ constexpr CommandSpec kCommands[] = {
     {"strip", CommandKind::Strip, kStripOptions},
     {"page", CommandKind::Page, kPageOptions, false},
     {"encoding", CommandKind::Encoding, kEncodingOptions},
+    {"fields", CommandKind::Fields, kFieldsOptions},
     {"core", CommandKind::Core, kCoreOptions},
     {"phrases", CommandKind::Phrases, kPhrasesOptions},
     {"stats", CommandKind::Stats, kStatsOptions},
@@ -320,6 +343,8 @@ const std::string& UsageText() {
             "       the lines of the text file to --output FILE (replaced whole) or to\n"
             "       standard output.\n"
             "encoding  prints the encoding FILE is read in.\n"
+            "fields prints an HTML page's title, description, keywords and headings\n"
+            "       (h1 ... h6), one \"field TAB value\" line each.\n"
             "\n"
             "The semantic analysis (words by Unicode word breaks, forms grouped by lemma,\n"
             "function words set apart; see quillmark-cli(1) for every formula):\n"
@@ -338,6 +363,9 @@ const std::string& UsageText() {
             "         headword as a keyword has the row's count. --no-grouping counts\n"
             "         each keyword word's own form only, as core --no-grouping lists it.\n"
             "--function-words FILE adds function words, one per line.\n"
+            "They read an HTML page for the text a browser shows (no head, scripts or\n"
+            "styles; a line for each block); --markup strip strips its tags line by line\n"
+            "as words does, and --html reads standard input as a page.\n"
             "\n"
             "check    what to mend, in text order, one finding a line: line, column,\n"
             "         length, category, kind, fragment, hint. The categories: spelling,\n"
@@ -363,9 +391,11 @@ const std::string& UsageText() {
             "x-mac-cyrillic, UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE or auto (the\n"
             "default). Characters windows-1251 lacks become references such as &#128512;.\n"
             "A FILE ending in .htm, .HTM, .html or .HTML has its tags stripped (not so\n"
-            "for page --text). FILE \"-\" is standard input, never stripped. Text printed\n"
-            "by every command but page is UTF-8; arguments are taken as UTF-8. Errors go\n"
-            "to standard error with exit code 1; a wrong call exits with 2.\n";
+            "for page --text). FILE \"-\" is standard input, never stripped. A .docx or\n"
+            ".odt is read as its text and data that is no text is refused, whatever the\n"
+            "name. Text printed by every command but page is UTF-8; arguments are taken\n"
+            "as UTF-8. Errors go to standard error with exit code 1; a wrong call exits\n"
+            "with 2.\n";
         return text;
     }();
     return usage;

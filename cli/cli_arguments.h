@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "semantics/checks.h"
+#include "analysis/text_import.h"
 #include "semantics/semantic_analysis.h"
 #include "text/csv.h"
 #include "text/encoding.h"
@@ -32,7 +33,8 @@ enum class CommandKind {
     Stats,
     Density,
     Encoding,
-    Check
+    Check,
+    Fields
 };
 
 // How the commands that print tables write them.
@@ -66,6 +68,10 @@ struct SemanticOptions {
     int phraseWords = 2;
     std::optional<std::string> functionWordsFile{};  // extra function words, one per line
     std::optional<std::string> densityKeywords{};    // density: the keywords line
+    // An HTML page is read for its visible text unless --markup strip; --html
+    // reads standard input (or any FILE) as a page.
+    Markup markup = Markup::Visible;
+    bool htmlInput = false;
 };
 
 // The options of the text checks: `check`, and `stats`, which counts their findings.

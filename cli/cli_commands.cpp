@@ -3,6 +3,8 @@
 #include <quillmark/config.h>
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "analysis/word_analysis.h"
 #include "analysis/word_counter.h"
@@ -82,9 +84,10 @@ void RunPage(const CliCall& call, std::istream& in, std::ostream& out) {
     const PageOptions& page = call.page;
     LineList textLines;
     if (page.textFile) {
-        // The page's text is never stripped, whatever its name.
-        textLines =
-            ReadInputLines(*page.textFile, in, {.markup = Markup::None, .encoding = call.encoding});
+        // The page's text is never stripped, whatever its name; a document gives its text.
+        textLines = ReadInputLines(
+            *page.textFile, in,
+            {.markup = Markup::None, .encoding = call.encoding, .readDocuments = true});
     }
     LineList pageLines;
     BuildPage(PageArgument(page.title), PageArgument(page.keywords), PageArgument(page.description),
@@ -103,8 +106,9 @@ void RunEncoding(const CliCall& call, std::istream& in, std::ostream& out) {
     if (call.encoding) {
         encoding = *call.encoding;
     } else {
-        // Whatever the text holds: a 16-bit file without a mark has its encoding too.
-        const ImportOptions detect{.markup = Markup::Strip};
+        // Whatever the text holds: a 16-bit file without a mark has its encoding too. Data
+        // that is no text is refused by its content: it has no encoding.
+        const ImportOptions detect{.markup = Markup::Strip, .readDocuments = true};
         encoding = ImportInParts(SourceNamed(call.file, in), detect, [](Text&&) {}).encoding;
     }
     const std::string_view name = EncodingName(encoding);
@@ -115,6 +119,29 @@ void RunEncoding(const CliCall& call, std::istream& in, std::ostream& out) {
     }
     TableWriter table(out, call.format, call.csvStyle, {"encoding"});
     table.Row({name});
+    table.Finish();
+}
+
+void RunFields(const CliCall& call, std::istream& in, std::ostream& out) {
+    ImportOptions options = InputOptions(call);
+    options.markup = Markup::Visible;
+    options.asHtmlPage = true;
+    const ImportedDocument page = ImportDocument(SourceNamed(call.file, in), options);
+    TableWriter table(out, call.format, call.csvStyle, {"field", "value"});
+    if (page.summary.fields) {
+        const PageFields& fields = *page.summary.fields;
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const auto& [name, value] :
+             {std::pair{"title", &fields.title}, std::pair{"description", &fields.description},
+              std::pair{"keywords", &fields.keywords}}) {
+            if (*value) rows.emplace_back(name, Cp1251ToUtf8(**value));
+        }
+        for (const PageHeading& heading : fields.headings) {
+            rows.emplace_back("h" + std::to_string(heading.level), Cp1251ToUtf8(heading.text));
+        }
+        for (const auto& [name, value] : rows)
+            table.Row({std::string_view(name), std::string_view(value)});
+    }
     table.Finish();
 }
 

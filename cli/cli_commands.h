@@ -14,6 +14,10 @@ void RunWords(const CliCall& call, std::istream& in, std::ostream& out);
 void RunStrip(const CliCall& call, std::istream& in, std::ostream& out);
 void RunPage(const CliCall& call, std::istream& in, std::ostream& out);
 void RunEncoding(const CliCall& call, std::istream& in, std::ostream& out);
+// The SEO fields of an HTML page (any FILE is read as one): "field TAB value"
+// rows for the title, description and keywords the page has, then one for
+// each heading (h1 ... h6) in order.
+void RunFields(const CliCall& call, std::istream& in, std::ostream& out);
 
 // A text argument of the page in windows-1251, its line breaks (LF, CR LF or
 // CR) written as CR LF like every other line of the page.

@@ -15,7 +15,13 @@ TextSource SourceNamed(const std::string& operand, std::istream& in) {
 }
 
 ImportOptions InputOptions(const CliCall& call) {
-    return {.markup = Markup::Strip, .encoding = call.encoding, .refuseBinary = true};
+    ImportOptions options{.markup = Markup::Strip, .encoding = call.encoding, .refuseBinary = true};
+    options.readDocuments = true;
+    if (IsSemanticCommand(call.kind)) {
+        options.markup = call.semantic.markup;
+        options.asHtmlPage = call.semantic.htmlInput;
+    }
+    return options;
 }
 
 void ReadInputInParts(const std::string& operand, std::istream& in, ImportOptions options,
@@ -27,6 +33,12 @@ void ReadInputInParts(const std::string& operand, std::istream& in, ImportOption
             ImportInParts(source, options, [&hand](Text&& text) { hand(std::move(text)); });
         },
         part);
+}
+
+bool IsSemanticCommand(CommandKind kind) {
+    return kind == CommandKind::Core || kind == CommandKind::Phrases ||
+           kind == CommandKind::Stats || kind == CommandKind::Density ||
+           kind == CommandKind::Check;
 }
 
 LineList ReadInputLines(const std::string& operand, std::istream& in, ImportOptions options) {

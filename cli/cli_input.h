@@ -17,8 +17,10 @@ namespace quillmark::cli {
 // an HTML page.
 TextSource SourceNamed(const std::string& operand, std::istream& in);
 
-// The import options of a call's FILE: its encoding, tags stripped from an
-// HTML page, binary data refused.
+// The import options of a call's FILE: its encoding, a .docx or .odt read as
+// its text, binary data refused; an HTML page stripped of its tags line by line
+// (words, strip) or, for the semantic commands, read for its visible text
+// unless --markup strip (and standard input read as a page with --html).
 ImportOptions InputOptions(const CliCall& call);
 
 // Hands over the imported text of a FILE operand in parts, in order. The next
@@ -29,5 +31,8 @@ void ReadInputInParts(const std::string& operand, std::istream& in, ImportOption
 
 // The whole imported text of a FILE operand, as lines.
 LineList ReadInputLines(const std::string& operand, std::istream& in, ImportOptions options);
+
+// True for core, phrases, stats and density.
+bool IsSemanticCommand(CommandKind kind);
 
 }  // namespace quillmark::cli

@@ -68,7 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLMARK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLMARK_HOME_PAGE}")
-# The library packages (Qt, ICU, the C++ runtime, lttoolbox, Hunspell, libstemmer) come
+# The library packages (Qt, ICU, the C++ runtime, lttoolbox, Hunspell, libstemmer, and
+# Gumbo, libzip, libxml2 for web pages and documents) come
 # from what the binaries link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Russian texts in Qt's own dialogs; the shell opener behind the home page link and the preview.

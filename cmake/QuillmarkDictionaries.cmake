@@ -3,15 +3,7 @@
 #   Quillmark::hunspell   Hunspell (reads the Russian dictionary)
 #   Quillmark::stemmer    Snowball's libstemmer
 # Each is required: a missing one stops the configure step with the package to install.
-find_package(PkgConfig REQUIRED)
-
-function(quillmark_require_pkg target module package)
-    pkg_check_modules(${target} QUIET IMPORTED_TARGET GLOBAL ${module})
-    if(NOT ${target}_FOUND)
-        message(FATAL_ERROR "${module} not found: install the ${package} package (scripts/setup)")
-    endif()
-    add_library(Quillmark::${target} ALIAS PkgConfig::${target})
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/QuillmarkPackages.cmake)
 
 if(NOT TARGET Quillmark::lttoolbox)
     quillmark_require_pkg(lttoolbox lttoolbox lttoolbox-dev)

@@ -47,6 +47,18 @@ std::string CheckSemantics(std::string_view bytes);
 // mixed alphabets.
 std::string CheckChecks(std::string_view bytes);
 
+// The visible text of HTML pages: an odd first byte builds a page of
+// well-nested pieces from the rest and compares its lines with the plain
+// rules; otherwise the bytes are a page. Either way no line holds a break,
+// every field is one line, and the lines written back as <pre> read the same.
+std::string CheckVisibleText(std::string_view bytes);
+
+// The document readers: the first byte chooses between the bytes as a zip
+// archive, as the main part of a .docx or of an .odt (each read or refused
+// with an Error naming the file), and a .docx or .odt built from the bytes,
+// whose lines are compared with the plain rules of its format.
+std::string CheckDocuments(std::string_view bytes);
+
 // A short printable form of some bytes for failure descriptions.
 std::string Quoted(std::string_view bytes);
 

@@ -22,6 +22,7 @@
 #include "ui/core_model.h"
 #include "ui/density_model.h"
 #include "ui/error_display.h"
+#include "ui/fields_model.h"
 #include "ui/file_dialogs.h"
 #include "ui/label_color.h"
 #include "ui/save_file.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int kCoreColumnWidths[] = {156, 56, 52, 48};
 constexpr int kMetricColumnWidths[] = {139, 65};
 constexpr int kDensityColumnWidths[] = {105, 36, 48};
+constexpr int kFieldColumnWidths[] = {66, 38, 52};
 // The forms of the selected row fill at most this many lines of their label.
 constexpr int kFormLines = 3;
 
@@ -68,6 +70,8 @@ struct AnalysisPage::Request {
     semantics::TextAnalysis analysis;
     bool core = false;
     bool density = false;
+    std::optional<std::vector<Text>> fieldTexts;  // the fields whose keywords to look for
+    std::shared_ptr<const semantics::Lexicon> fieldsLexicon;
     semantics::CoreOptions options;
     int phraseWords = 0;  // 0: the semantic core
     std::vector<std::string> keywords;
@@ -86,6 +90,8 @@ struct AnalysisPage::Outcome {
     std::optional<std::vector<semantics::DensityRow>> density;
     bool densityGroupsForms = true;
     std::int64_t words = 0;
+    std::optional<std::vector<std::vector<bool>>> fieldsFound;  // per field, per keyword
+    std::vector<std::string> keywords;
     std::shared_ptr<const semantics::Lexicon> lexicon;  // the one `analysis` refers to
     std::optional<std::string> error;
 };
@@ -132,6 +138,12 @@ void AnalysisPage::SetUpViews() {
     ui_->TreeViewDensity->header()->setSectionsMovable(false);
     SetColumnWidths(*ui_->TreeViewDensity->header(), kDensityColumnWidths);
 
+    fields_ = new FieldsModel(this);
+    ui_->TreeViewFields->setModel(fields_);
+    ui_->TreeViewFields->header()->setSectionsMovable(false);
+    SetColumnWidths(*ui_->TreeViewFields->header(), kFieldColumnWidths);
+    ui_->ButtonTakeFields->setEnabled(false);
+
     SetColumnWidths(*ui_->TreeMetrics->header(), kMetricColumnWidths);
     for (const MetricLine& line : MetricLines({})) {
         auto* item = new QTreeWidgetItem(ui_->TreeMetrics, {line.name, QString()});
@@ -160,6 +172,8 @@ void AnalysisPage::ConnectHandlers() {
     connect(ui_->TreeViewCore, &QAbstractItemView::doubleClicked, this,
             &AnalysisPage::ButtonAddToKeywordsClick);
     connect(ui_->ButtonSaveCsv, &QPushButton::clicked, this, &AnalysisPage::ButtonSaveCsvClick);
+    connect(ui_->ButtonTakeFields, &QPushButton::clicked, this,
+            &AnalysisPage::ButtonTakeFieldsClick);
     connect(ui_->TreeViewCore->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &AnalysisPage::CurrentRowChanged);
     connect(core_, &QAbstractItemModel::modelReset, this, &AnalysisPage::CurrentRowChanged);
@@ -190,6 +204,14 @@ void AnalysisPage::ConnectHandlers() {
     connect(&keywordModel, &QAbstractItemModel::modelReset, this, keywordsChanged);
     connect(&keywordModel, &QAbstractItemModel::dataChanged, this, keywordsChanged);
     connect(&keywordModel, &QAbstractItemModel::layoutChanged, this, keywordsChanged);
+}
+
+void AnalysisPage::SetPageFields(std::optional<PageFields> fields) {
+    pageFields_ = std::move(fields);
+    fields_->SetRows(pageFields_ ? FieldRows(*pageFields_) : std::vector<FieldRow>());
+    ui_->ButtonTakeFields->setEnabled(pageFields_.has_value());
+    ++current_.fields;
+    if (isVisible()) refreshTimer_->start();
 }
 
 bool AnalysisPage::IsBusy() const {
@@ -260,20 +282,29 @@ void AnalysisPage::Submit(const Versions& wanted) {
     request.generation = ++generation_;
     request.versions = wanted;
     const bool analyse = shown_.text != wanted.text;
+    const bool fields =
+        pageFields_ && (shown_.fields != wanted.fields || shown_.keywords != wanted.keywords);
+    if ((analyse || fields) && !lexicon_) {
+        try {
+            lexicon_ = loadLexicon_();
+        } catch (...) {
+            failed_ = wanted;
+            throw;
+        }
+    }
     if (analyse) {
         request.text = ExactText(textBox_);
-        if (!lexicon_) {
-            try {
-                lexicon_ = loadLexicon_();
-            } catch (...) {
-                failed_ = wanted;
-                throw;
-            }
-        }
         request.lexicon = lexicon_;
     } else {
         request.analysis = analysis_;
         request.lexicon = analysisLexicon_;
+    }
+    if (fields) {
+        std::vector<Text>& texts = request.fieldTexts.emplace();
+        for (const FieldRow& row : FieldRows(*pageFields_)) {
+            texts.push_back(row.text.value_or(Text()));
+        }
+        request.fieldsLexicon = lexicon_;
     }
     request.core = analyse || shown_.options != wanted.options;
     request.options.groupForms = ui_->CheckBoxGroupForms->isChecked();
@@ -284,7 +315,7 @@ void AnalysisPage::Submit(const Versions& wanted) {
     request.options.minLength = ui_->SpinBoxMinLength->value();
     request.options.minRepeats = ui_->SpinBoxMinRepeats->value();
     request.phraseWords = PhraseWords(ui_->ComboBoxRowKind->currentIndex());
-    if (request.density) {
+    if (request.density || request.fieldTexts) {
         // The keywords as the second page joins them into its keywords line.
         QStringList entries;
         entries.reserve(keywords_.count());
@@ -360,6 +391,21 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
             outcome->densityGroupsForms = request.options.groupForms;
             outcome->words = analysis.Metrics().words;
         }
+        if (request.fieldTexts) {
+            // A keyword occurs in a field as the density finds it in a text: in any form.
+            std::vector<std::vector<bool>>& found = outcome->fieldsFound.emplace();
+            for (const Text& text : *request.fieldTexts) {
+                std::vector<bool>& row = found.emplace_back();
+                if (request.keywords.empty()) continue;
+                const semantics::TextAnalysis field =
+                    semantics::AnalyseText(text, *request.fieldsLexicon, stop);
+                for (const semantics::DensityRow& keyword :
+                     field.Density(request.keywords, semantics::CoreOptions(), stop)) {
+                    row.push_back(keyword.occurrences > 0);
+                }
+            }
+            outcome->keywords = request.keywords;
+        }
     } catch (const semantics::AnalysisCancelled&) {
         return;
     } catch (const std::bad_alloc&) {
@@ -392,6 +438,7 @@ void AnalysisPage::Show(const Outcome& outcome) {
             densityGroupsForms_ = outcome.densityGroupsForms;
             ShowDensityWarning();
         }
+        if (outcome.fieldsFound) fields_->SetKeywordsFound(outcome.keywords, *outcome.fieldsFound);
         shown_ = outcome.versions;
         failed_.reset();
     });
@@ -467,6 +514,15 @@ void AnalysisPage::ButtonAddToKeywordsClick() {
             if (present.insert(word).second) added.append(word);
         }
         keywords_.addItems(added);
+    });
+}
+
+void AnalysisPage::ButtonTakeFieldsClick() {
+    RunHandler(this, [this] {
+        if (!pageFields_) return;
+        emit FieldsTaken(ToQString(pageFields_->title.value_or(Text())),
+                         ToQString(pageFields_->description.value_or(Text())),
+                         ToQString(pageFields_->keywords.value_or(Text())));
     });
 }
 

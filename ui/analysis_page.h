@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "documents/html_page.h"
 #include "semantics/semantic_analysis.h"
 
 class QListWidget;
@@ -23,10 +24,12 @@ namespace quillmark::ui {
 class BackgroundRunner;
 class CoreModel;
 class DensityModel;
+class FieldsModel;
 class FileDialogs;
 
 // The third page of the window: the semantic analysis of the first page's text box, with the
-// metrics, the semantic core or the phrases, and the density of the keyword list's keywords.
+// metrics, the semantic core or the phrases, the SEO fields of the HTML page opened last (with
+// the keywords of the keyword list each holds) and the density of the keyword list's keywords.
 // The text is analysed on a worker thread when the page is shown after the text changed; other
 // options only ask the kept analysis again. A newer request stops an older one.
 class AnalysisPage : public QWidget {
@@ -45,12 +48,17 @@ public:
     // returns at once, the lexicon opening its dictionaries in the background.
     void SetLexiconLoader(LexiconLoader loader);
 
+    // The fields of the HTML page opened last; nullopt when the file opened last was none.
+    void SetPageFields(std::optional<PageFields> fields);
+
     // True while the page shows something older than the text, options and keywords.
     bool IsBusy() const;
 
 signals:
     // The page shows the outcome of the latest request.
     void AnalysisShown();
+    // "Взять в страницу": the page's title, description and keywords, for the second page.
+    void FieldsTaken(const QString& title, const QString& description, const QString& keywords);
     // What the window's status bar should say for the page while it is shown ("Загрузка
     // словарей…"); empty when it has nothing to say.
     void StatusMessage(const QString& message);
@@ -58,6 +66,7 @@ signals:
 public slots:
     void ButtonAddToKeywordsClick();
     void ButtonSaveCsvClick();
+    void ButtonTakeFieldsClick();
     void CopySelectedRows();
     void OptionsChanged();
     void CurrentRowChanged();
@@ -68,11 +77,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Counters of what has changed: the text, the options, the keyword list.
+    // Counters of what has changed: the text, the options, the keyword list, the page's fields.
     struct Versions {
         std::uint64_t text = 0;
         std::uint64_t options = 0;
         std::uint64_t keywords = 0;
+        std::uint64_t fields = 0;
         bool operator==(const Versions&) const = default;
     };
     struct Request;
@@ -101,6 +111,8 @@ private:
     FileDialogs& dialogs_;
     CoreModel* core_ = nullptr;
     DensityModel* density_ = nullptr;
+    FieldsModel* fields_ = nullptr;
+    std::optional<PageFields> pageFields_;
     QTimer* refreshTimer_ = nullptr;
 
     LexiconLoader loadLexicon_;
@@ -109,7 +121,7 @@ private:
     bool dictionariesLoading_ = false;
 
     Versions current_;
-    Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0};
+    Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0, .fields = 0};
     std::optional<Versions> running_;   // what the request at work will show
     bool runningAnalyses_ = false;      // whether that request analyses the text
     std::optional<Versions> failed_;    // what the last failed request asked for

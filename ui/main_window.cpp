@@ -75,12 +75,12 @@ private:
 TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), data_(data), dialogs_(dialogs) {
     ui_->setupUi(this);
-    auto* analysisPage =
+    analysisPage_ =
         new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1);
-    ui_->PageControl1->addTab(analysisPage, QStringLiteral("3. Анализ текста"));
+    ui_->PageControl1->addTab(analysisPage_, QStringLiteral("3. Анализ текста"));
     // A message of the third page stands in the status bar over the counts while it lasts.
     connect(
-        analysisPage, &AnalysisPage::StatusMessage, ui_->StatusBar1,
+        analysisPage_, &AnalysisPage::StatusMessage, ui_->StatusBar1,
         [statusBar = ui_->StatusBar1](const QString& message) { statusBar->showMessage(message); });
     SetUpWindow();
     SetUpResultsList();
@@ -226,6 +226,7 @@ void TForm1::ConnectHandlers() {
     connect(ui_->ButtonCreatePage, &QPushButton::clicked, this, &TForm1::ButtonCreatePageClick);
     connect(ui_->ButtonSavePage, &QPushButton::clicked, this, &TForm1::ButtonSavePageClick);
     connect(ui_->ButtonPagePreview, &QPushButton::clicked, this, &TForm1::ButtonPagePreviewClick);
+    connect(analysisPage_, &AnalysisPage::FieldsTaken, this, &TForm1::TakePageFields);
 }
 
 void TForm1::FormCreate() {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/text_import.h"
 #include "page/page_encoding.h"
 #include "text/encoding.h"
 #include "text/text.h"
@@ -20,6 +21,7 @@ class TForm1;
 
 namespace quillmark::ui {
 
+class AnalysisPage;
 class FileDialogs;
 class PageEntryWatch;
 class ResultsModel;
@@ -52,6 +54,7 @@ public slots:
     void ButtonOpenTextClick();
     void MemoTextContextPopup(const QPoint& position);
     void MemoTextEncodingClick(quillmark::Encoding encoding);
+    void MemoTextVisibleTextClick(bool checked);
     void ButtonFindWordsClick();
     void ListViewAllWordsColumnClick(int column);
     void EditWordLengthChange();
@@ -72,6 +75,8 @@ public slots:
     void ButtonCreatePageClick();
     void ButtonSavePageClick();
     void ButtonPagePreviewClick();
+    // The third page's "Взять в страницу": the page's title, description and keywords.
+    void TakePageFields(const QString& title, const QString& description, const QString& keywords);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,7 +90,9 @@ private:
     // Reads a text file into the text box (detecting its encoding unless one is chosen).
     void LoadTextFile(const QString& fileName, EncodingChoice choice);
     // Shows in the status bar what the last file was read in.
+    void ShowFileEncoding(const ImportSummary& summary);
     void ShowFileEncoding(Encoding encoding, std::size_t replaced);
+    void ShowFileEncoding(const QString& name, std::size_t replaced);
     PageEncoding ChosenPageEncoding() const;
 
     std::vector<Text> KeywordEntries() const;
@@ -110,6 +117,12 @@ private:
     // The file "Открыть Файл" read last and its encoding, for reading it again in another.
     QString textFileName_;
     Encoding textFileEncoding_ = Encoding::Windows1251;
+    bool textFileIsDocument_ = false;  // a .docx or .odt, which says its own encoding
+    // "Веб-страницы: только видимый текст", remembered across runs.
+    bool visibleTextOnly_ = false;
+    // The status bar has said that the analysis counts a page's scripts and styles.
+    bool hiddenTextNoticeShown_ = false;
+    AnalysisPage* analysisPage_ = nullptr;
     PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;

@@ -2,6 +2,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+#include <set>
 
 #include "keywords/keyword_list.h"
 #include "page/page_builder.h"
@@ -21,6 +22,24 @@ namespace quillmark::ui {
 
 void TForm1::TabSheet2Enter() {
     RunHandler(this, [this] { SetExactText(*ui_->MemoKeywords, JoinKeywords(KeywordEntries())); });
+}
+
+void TForm1::TakePageFields(const QString& title, const QString& description,
+                            const QString& keywords) {
+    RunHandler(this, [&] {
+        ui_->EditPageTitle->setText(title);
+        ui_->EditDescription->setText(description);
+        // The keyword list is what the keywords box is made of: the page's keywords join it,
+        // each once.
+        const std::vector<Text> entries = KeywordEntries();
+        std::set<Text> present(entries.begin(), entries.end());
+        std::vector<Text> added;
+        for (const QString& keyword : keywords.split(QLatin1Char(','))) {
+            const Text entry = ToText(keyword.trimmed());
+            if (!entry.empty() && present.insert(entry).second) added.push_back(entry);
+        }
+        AppendKeywords(added);
+    });
 }
 
 void TForm1::CheckBoxImportTextClick() {

@@ -186,8 +186,7 @@ TEST(ImportText, StandardInputBinaryDataAndWhatCannotBeRead) {
     } catch (const FileError& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot open file " + missing);
     }
-    // The visible text of a page needs a reader this build does not have.
-    EXPECT_THROW(ImportText({dir.Write("p.html", "<p>x</p>")}, {.markup = Markup::Visible}), Error);
+    // Only a page has markup to read past.
     EXPECT_EQ(ImportText({dir.Write("p.txt", "<p>x</p>")}, {.markup = Markup::Visible}).lines,
               LineList{"<p>x</p>"});
 }

@@ -18,6 +18,8 @@ export QT_QPA_PLATFORM=xcb
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 cd "$workdir"
+# What the window remembers stays in the test's folder.
+export XDG_CONFIG_HOME="$workdir/config"
 
 "$binary" &
 pid=$!

@@ -166,24 +166,30 @@ TEST_P(CliBadInput, ContentThatIsNoTextIsRefused) {
     const struct {
         const char* name;
         std::string bytes;
+        const char* what;  // a format known by its first bytes; otherwise a NUL tells
     } cases[] = {
-        {"image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20", 20)},
-        {"nul-first", std::string("\0first line\r\nsecond line\r\n", 25)},
+        {"image", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20", 20), "изображение PNG"},
+        {"nul-first", std::string("\0first line\r\nsecond line\r\n", 25), nullptr},
         // 16-bit text is decoded; a U+0000 in it, or no byte order mark, is binary all the same.
-        {"utf16-holding-nul", std::string("\xFF\xFEh\0\0\0i\0\r\0\n\0", 12)},
-        {"utf16-unmarked", std::string("h\0i\0", 4)},
-        {"utf32-big-endian-holding-nul", std::string("\0\0\xFE\xFF\0\0\0h\0\0\0\0", 12)},
+        {"utf16-holding-nul", std::string("\xFF\xFEh\0\0\0i\0\r\0\n\0", 12), nullptr},
+        {"utf16-unmarked", std::string("h\0i\0", 4), nullptr},
+        {"utf32-big-endian-holding-nul", std::string("\0\0\xFE\xFF\0\0\0h\0\0\0\0", 12), nullptr},
     };
     for (const auto& c : cases) {
+        const auto notText = [&c](const std::string& english, const std::string& russian) {
+            return c.what == nullptr
+                       ? NotText(english)
+                       : russian + " не является текстом: " + std::string(c.what) + ".";
+        };
         for (const std::string extension : {".txt", ".htm"}) {
             const std::string file = dir_.Write(c.name + extension, c.bytes);
-            const std::string message = NotText("File " + file);
+            const std::string message = notText("File " + file, "Файл " + file);
             ExpectFailure({"words", file}, message);
             ExpectFailure({"strip", file}, message);
             ExpectFailure({"page", "--text", file, "--output", oldPage}, message);
             ExpectFailure({"core", file}, message);
         }
-        const std::string message = NotText("Standard input");
+        const std::string message = notText("Standard input", "Стандартный ввод");
         ExpectFailure({"words", "-"}, message, c.bytes);
         ExpectFailure({"strip", "-"}, message, c.bytes);
         ExpectFailure({"page", "--text", "-", "--output", oldPage}, message, c.bytes);

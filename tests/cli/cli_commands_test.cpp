@@ -47,10 +47,10 @@ TEST(CliWords, WritesItsTableInEveryFormat) {
               "3\tмама\n2\tмыла\n");
     EXPECT_EQ(Succeeds({"words", "--min-repeats", "1", "--format", "csv", file}).out,
               "count,word\r\n3,мама\r\n2,мыла\r\n");
-    EXPECT_EQ(Succeeds({"words", "--min-repeats=1", "--format=csv", "--csv-style=excel-ru", file})
-                  .out,
-              "\xEF\xBB\xBF"
-              "count;word\r\n3;мама\r\n2;мыла\r\n");
+    EXPECT_EQ(
+        Succeeds({"words", "--min-repeats=1", "--format=csv", "--csv-style=excel-ru", file}).out,
+        "\xEF\xBB\xBF"
+        "count;word\r\n3;мама\r\n2;мыла\r\n");
     EXPECT_EQ(Succeeds({"words", "--min-repeats", "1", "--format", "json", file}).out,
               "[\n{\"count\":3,\"word\":\"мама\"},\n{\"count\":2,\"word\":\"мыла\"}\n]\n");
     EXPECT_EQ(Succeeds({"words", "--format", "json", file}).out, "[]\n");
@@ -243,7 +243,7 @@ TEST(CliErrors, BadInputIsReportedAsTheErrorDisplayWordsIt) {
         {missing, "Cannot open file " + missing + ".\nNo such file or directory\n"},
         {folder, "Cannot open file " + folder + ".\nIs a directory\n"},
         {fifo, "Cannot open file " + fifo + ".\nNot a regular file\n"},
-        {binary, "File " + binary + notText},
+        {binary, "Файл " + binary + " не является текстом: изображение GIF.\n"},
         {utf16, "File " + utf16 + notText},
         {utf16Unmarked, "File " + utf16Unmarked + notText},
         {binaryPage, "File " + binaryPage + notText},

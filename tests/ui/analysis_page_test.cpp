@@ -544,7 +544,7 @@ TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
     for (const QObject* child : sheet.children()) {
         if (const auto* widget = qobject_cast<const QWidget*>(child)) controls.push_back(widget);
     }
-    ASSERT_EQ(controls.size(), 17U);
+    ASSERT_EQ(controls.size(), 20U);
     for (const QWidget* widget : controls) {
         SCOPED_TRACE(widget->objectName().toStdString());
         EXPECT_TRUE(sheet.rect().contains(widget->geometry()));
@@ -574,7 +574,7 @@ TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
     const auto fits = [](const QTreeView& view, int column, const QString& text) {
         return view.fontMetrics().horizontalAdvance(text) + 8 <= view.header()->sectionSize(column);
     };
-    for (const char* name : {"TreeViewCore", "TreeViewDensity"}) {
+    for (const char* name : {"TreeViewCore", "TreeViewFields", "TreeViewDensity"}) {
         const QTreeView& view = *Find<QTreeView>(name);
         for (int column = 0; column < view.model()->columnCount(); ++column) {
             EXPECT_TRUE(
@@ -594,6 +594,11 @@ TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
     EXPECT_LE(
         metrics.topLevelItemCount() * metrics.visualItemRect(metrics.topLevelItem(0)).height(),
         metrics.viewport()->height());
+    // The fields' names and figures too.
+    const QTreeView& fields = *Find<QTreeView>("TreeViewFields");
+    EXPECT_TRUE(fits(fields, 0, QStringLiteral("Description")));
+    EXPECT_TRUE(fits(fields, 1, QStringLiteral("9999")));
+    EXPECT_TRUE(fits(fields, 2, QStringLiteral("10 из 10")));
 }
 
 TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
@@ -612,6 +617,8 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
         {"ButtonSaveCsv", "Сохранить в CSV"},
         {"ProgressBarAnalysis", "Ход анализа"},
         {"TreeMetrics", "Показатели текста"},
+        {"ButtonTakeFields", "Взять в страницу"},
+        {"TreeViewFields", "Поля страницы"},
         {"TreeViewDensity", "Плотность ключевых слов"},
         {"LabelDensityWarning", "Предупреждение о плотности"},
     };
@@ -619,11 +626,11 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
         EXPECT_EQ(Find<QWidget>(expected.control)->accessibleName().toStdString(), expected.name);
     }
 
-    const std::vector<std::string> order = {"CheckBoxGroupForms",  "CheckBoxNoFunctionWords",
-                                            "ComboBoxRowKind",     "SpinBoxMinLength",
-                                            "SpinBoxMinRepeats",   "TreeViewCore",
-                                            "ButtonAddToKeywords", "ButtonSaveCsv",
-                                            "TreeMetrics",         "TreeViewDensity"};
+    const std::vector<std::string> order = {
+        "CheckBoxGroupForms",  "CheckBoxNoFunctionWords", "ComboBoxRowKind",
+        "SpinBoxMinLength",    "SpinBoxMinRepeats",       "TreeViewCore",
+        "ButtonAddToKeywords", "ButtonSaveCsv",           "TreeMetrics",
+        "ButtonTakeFields",    "TreeViewFields",          "TreeViewDensity"};
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("CheckBoxGroupForms");
     do {
@@ -635,7 +642,8 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
     for (const std::string& name : order) {
         EXPECT_TRUE(Find<QWidget>(name.c_str())->focusPolicy() & Qt::TabFocus) << name;
     }
-    for (const char* name : {"PanelMetrics", "PanelDensity", "ProgressBarAnalysis"}) {
+    for (const char* name :
+         {"PanelMetrics", "PanelFields", "PanelDensity", "ProgressBarAnalysis"}) {
         EXPECT_EQ(Find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
     }
 }

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "../bad_input_support.h"
+#include "document_fixtures.h"
 #include "form_fixture.h"
 #include "text/codepage.h"
 
@@ -122,15 +123,8 @@ TEST_F(BadInputTest, ContentThatIsNoTextLoadsUpToItsFirstZeroByte) {
         Text shown;  // the text box after the import
         std::vector<Text> keywords;
     } cases[] = {
-        {"image.txt",
-         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
-         "\x89PNG\r\n\x1A\r\n",
-         {"\x89PNG", "\x1A"}},
-        {"image.htm",
-         std::string("\x89PNG<b>\r\n\x1A\n\0\0\0\rIHDR", 19),
-         "\x89PNG\r\n\x1A\r\n",
-         {"\x89PNG<b>", "\x1A"}},
         {"nul-first.txt", std::string("\0first line\r\nsecond\r\n", 21), "", {}},
+        {"nul-inside.htm", std::string("<b>one</b>\0two", 14), "one\r\n", {"<b>one</b>"}},
         // 16-bit text is decoded; a U+0000 in it ends it like a NUL byte.
         {"utf16.txt", std::string("\xFF\xFEh\0i\0\r\0\n\0\0\0j\0", 14), "hi\r\n", {"hi"}},
         {"utf16-cyrillic.txt", "\xFF\xFE\x3F\x04\x40\x04", "\xEF\xF0\r\n", {"\xEF\xF0"}},
@@ -152,6 +146,63 @@ TEST_F(BadInputTest, ContentThatIsNoTextLoadsUpToItsFirstZeroByte) {
         EXPECT_FALSE(keywords.shown) << keywords.text.toStdString();
         EXPECT_EQ(KeywordEntries(), c.keywords);
     }
+}
+
+TEST_F(BadInputTest, BinaryFilesAreRefusedByTheirContentWhateverTheirName) {
+    std::string noise;
+    for (int i = 0; i < 512; ++i) noise += static_cast<char>(i * 37 % 251);
+    const std::string compound = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                 std::string(64, '\0') +
+                                 std::string("W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0", 24);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* what;
+    } cases[] = {
+        {"image.txt", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "изображение PNG"},
+        {"image.htm", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "изображение PNG"},
+        {"letter.doc", compound, "документ Word 97–2003 (.doc)"},
+        {"report.txt", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj", "документ PDF"},
+        {"data.html", noise, "двоичные данные"},
+        {"sheet.txt",
+         quillmark::testing::ZipBytes(
+             {{"[Content_Types].xml",
+               "<Types><Override PartName=\"/xl/workbook.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-"
+               "officedocument.spreadsheetml.sheet.main+xml\"/></Types>"}}),
+         "таблица Excel (.xlsx)"},
+        {"bundle.zip", quillmark::testing::ZipBytes({{"a.txt", "text"}}), "архив ZIP"},
+    };
+    for (const auto& c : cases) {
+        const QString file = WriteFile(QString::fromLatin1(c.name), c.bytes);
+        const QString what = QString::fromUtf8(c.what);
+        ExpectError([&] { OpenText(file); },
+                    QStringLiteral("Файл ") + file + QStringLiteral(" не является текстом: ") +
+                        what + (what.endsWith(QLatin1Char(')')) ? QString() : QStringLiteral(".")));
+    }
+    // The keyword file import reads any file as lines, as it always has.
+    const QString image = WriteFile(QStringLiteral("image.txt"), cases[0].bytes);
+    OpenKeywords(image);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{"\x89PNG", "\x1A"}));
+}
+
+TEST_F(BadInputTest, BrokenDocumentsAreNamed) {
+    const std::string docx =
+        quillmark::testing::DocxBytes("<w:p><w:r><w:t>текст</w:t></w:r></w:p>");
+    const QString cut = WriteFile(QStringLiteral("cut.docx"), docx.substr(0, docx.size() / 2));
+    const ShownMessage shown = RunAndAnswerMessage([&] { OpenText(cut); });
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Файл ") + cut +
+                                      QStringLiteral(" повреждён: архив ZIP не читается (")))
+        << shown.text.toStdString();
+    // A bomb: four megabytes of one letter pack a thousandfold.
+    const QString bomb = WriteFile(
+        QStringLiteral("bomb.docx"),
+        quillmark::testing::DocxBytes("<w:p><w:r><w:t>" + std::string(std::size_t{4} << 20, 'a') +
+                                      "</w:t></w:r></w:p>"));
+    ExpectError([&] { OpenText(bomb); },
+                QStringLiteral("Файл ") + bomb +
+                    QStringLiteral(" не открыт: документ сжат более чем в 100 раз (так бывает у "
+                                   "zip-бомб)"));
 }
 
 TEST_F(BadInputTest, AFiftyMegabyteLineIsTakenWhole) {

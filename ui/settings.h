@@ -1,0 +1,13 @@
+#pragma once
+
+namespace quillmark::ui {
+
+// The choices the window remembers from one run to the next, kept with QSettings under the
+// organisation and application names that main() gives the application.
+
+// The text box's "Веб-страницы: только видимый текст": "Открыть Файл" puts an HTML page's
+// visible text into the text box instead of its lines stripped of tags. Off unless chosen.
+bool VisibleTextOnly();
+void SetVisibleTextOnly(bool on);
+
+}  // namespace quillmark::ui
