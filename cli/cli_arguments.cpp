@@ -67,6 +67,16 @@ void SetPageEncoding(CliCall& call, const std::string& value) {
     call.utf8Page = encoding == Encoding::Utf8;
 }
 
+void SetPageTemplate(CliCall& call, const std::string& value) {
+    if (value == "classic") {
+        call.pageTemplate = PageTemplate::Classic;
+    } else if (value == "html5") {
+        call.pageTemplate = PageTemplate::Html5;
+    } else {
+        throw UsageError("unknown page template '" + value + "' (classic or html5)");
+    }
+}
+
 const OptionTable& OptionsOf(CommandKind kind) {
     static const OptionTable reading = {
         {"--encoding", SetEncoding},
@@ -84,6 +94,7 @@ const OptionTable& OptionsOf(CommandKind kind) {
         {"--output", [](CliCall& call, const std::string& v) { call.outputFile = v; }},
         {"--encoding", SetEncoding},
         {"--page-encoding", SetPageEncoding},
+        {"--template", SetPageTemplate},
     };
     static const OptionTable core = {
         {"--min-length", SetMinLength},
@@ -227,6 +238,7 @@ const std::string& UsageText() {
         "  quillmark-cli page [--title T] [--keywords K] [--description D]\n"
         "                     [--text FILE] [--encoding E] [--output FILE]\n"
         "                     [--page-encoding windows-1251|utf-8]\n"
+        "                     [--template classic|html5]\n"
         "  quillmark-cli encoding [--encoding E] FILE\n"
         "  quillmark-cli core [--min-length N] [--min-repeats N] [--keep-function-words]\n"
         "                     [--no-grouping] [--function-words FILE] [--format F]\n"
@@ -247,7 +259,11 @@ const std::string& UsageText() {
         "page   writes the HTML page (windows-1251, or UTF-8 with --page-encoding\n"
         "       utf-8; CR LF) built from the title, the keywords, the description and\n"
         "       the lines of the text file to --output FILE (replaced whole) or to\n"
-        "       standard output.\n"
+        "       standard output. --template classic (the default) is the page as the\n"
+        "       window has always built it; html5 a modern page: paragraphs split at\n"
+        "       blank lines, lines starting with \"- \" or \"• \" as a list, the texts\n"
+        "       escaped. A windows-1251 page writes characters it lacks as &#N;, a\n"
+        "       UTF-8 page the characters themselves.\n"
         "encoding  prints the encoding FILE is read in.\n"
         "\n"
         "The semantic analysis (words by Unicode word breaks, forms grouped by lemma,\n"

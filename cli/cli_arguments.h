@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "page/page_builder.h"
 #include "text/encoding.h"
 
 namespace quillmark::cli {
@@ -48,10 +49,11 @@ struct CliCall {
     bool keepFunctionWords = false;
     bool groupForms = true;
     int phraseWords = 2;
-    std::optional<std::string> functionWordsFile{};  // extra function words, one per line
-    std::optional<std::string> densityKeywords{};    // density: the keywords line
-    EncodingChoice encoding{};                       // every file read: nullopt detects ("auto")
-    bool utf8Page = false;                           // page: UTF-8 instead of windows-1251
+    std::optional<std::string> functionWordsFile{};     // extra function words, one per line
+    std::optional<std::string> densityKeywords{};       // density: the keywords line
+    EncodingChoice encoding{};                          // every file read: nullopt detects ("auto")
+    bool utf8Page = false;                              // page: UTF-8 instead of windows-1251
+    PageTemplate pageTemplate = PageTemplate::Classic;  // page: the template
 };
 
 // True for the commands of the semantic analysis.

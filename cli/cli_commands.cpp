@@ -147,9 +147,9 @@ std::int32_t ParseThreshold(std::string_view utf8) {
     return StrToInt(Utf8ToCp1251(utf8));
 }
 
-Text PageArgument(std::string_view utf8) {
-    const Text text = Utf8ToCp1251(utf8);
-    Text lines;
+std::string PageArgument(std::string_view utf8, PageEncoding encoding) {
+    const std::string text = encoding == PageEncoding::Utf8 ? ValidUtf8(utf8) : Utf8ToCp1251(utf8);
+    std::string lines;
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
@@ -206,13 +206,25 @@ void RunStrip(const CliCall& call, std::istream& in, std::ostream& out) {
 }
 
 void RunPage(const CliCall& call, std::istream& in, std::ostream& out) {
-    LineList textLines;
-    if (call.textFile) textLines = SplitLines(ReadInput(*call.textFile, false, call.encoding, in));
-    LineList pageLines;
-    BuildPage(PageArgument(call.title), PageArgument(call.keywords), PageArgument(call.description),
-              textLines, Utf8ToCp1251(kCaption), Utf8ToCp1251(kHomePage), pageLines);
     const PageEncoding encoding = call.utf8Page ? PageEncoding::Utf8 : PageEncoding::Windows1251;
-    const std::string page = PageBytes(JoinLines(pageLines), encoding);
+    LineList textLines;
+    if (call.textFile) {
+        const Text text = ReadInput(*call.textFile, false, call.encoding, in);
+        // A UTF-8 page holds the characters that the text holds as references.
+        textLines = SplitLines(encoding == PageEncoding::Utf8 ? Cp1251ToUtf8Resolved(text) : text);
+    }
+    const auto argument = [encoding](std::string_view utf8) {
+        return PageArgument(utf8, encoding);
+    };
+    const std::string title = argument(call.title);
+    const std::string keywords = argument(call.keywords);
+    const std::string description = argument(call.description);
+    const std::string caption = argument(kCaption);
+    const std::string homePage = argument(kHomePage);
+    LineList pageLines;
+    BuildPage(call.pageTemplate, encoding,
+              {title, keywords, description, textLines, caption, homePage}, pageLines);
+    const std::string page = JoinLines(pageLines);
     if (!call.outputFile || *call.outputFile == kStandardInput) {
         out.write(page.data(), static_cast<std::streamsize>(page.size()));
     } else {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/cli_arguments.h"
+#include "page/page_encoding.h"
 #include "text/text.h"
 
 namespace quillmark::cli {
@@ -22,9 +23,10 @@ void RunEncoding(const CliCall& call, std::istream& in, std::ostream& out);
 // goes through StrToInt after conversion to windows-1251.
 std::int32_t ParseThreshold(std::string_view utf8);
 
-// A text argument of the page in windows-1251, its line breaks (LF, CR LF or
-// CR) written as CR LF like every other line of the page.
-Text PageArgument(std::string_view utf8);
+// A text argument of the page in the page's encoding (windows-1251 with
+// references for what it lacks, or UTF-8 as typed), its line breaks (LF, CR LF
+// or CR) written as CR LF like every other line of the page.
+std::string PageArgument(std::string_view utf8, PageEncoding encoding = PageEncoding::Windows1251);
 
 // The text of a named input (standard input for "-") decoded into
 // windows-1251, in `choice` or the encoding detected (`isHtml`: a page's

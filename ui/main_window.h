@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "page/page_builder.h"
 #include "page/page_encoding.h"
 #include "text/encoding.h"
 #include "text/text.h"
@@ -87,6 +88,7 @@ private:
     // Shows in the status bar what the last file was read in.
     void ShowFileEncoding(Encoding encoding, std::size_t replaced);
     PageEncoding ChosenPageEncoding() const;
+    PageTemplate ChosenPageTemplate() const;
 
     std::vector<Text> KeywordEntries() const;
     std::vector<std::size_t> SelectedKeywordPositions() const;
