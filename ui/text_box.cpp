@@ -29,9 +29,19 @@ Text ToText(const QString& text) {
 
 std::string ToPageText(const QString& text, PageEncoding encoding) {
     if (encoding == PageEncoding::Windows1251) return ToText(text);
-    // Half a surrogate pair becomes the replacement character, as ToText has it.
-    const QByteArray utf8 = text.toUtf8();
-    return ValidUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    // Half a surrogate pair becomes the replacement character, as ToText has it (toUtf8 would
+    // write "?").
+    QString whole = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSurrogate()) continue;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else {
+            whole[i] = QChar::ReplacementCharacter;
+        }
+    }
+    const QByteArray utf8 = whole.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 QString FromPageText(std::string_view page, PageEncoding encoding) {
