@@ -30,7 +30,7 @@ const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
 };
 
 const SystemFileDialogs::Settings SystemFileDialogs::kTableSaveDialog = {
-    QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы (*.*)|*.*"),
+    QStringLiteral("Таблицы CSV (*.csv)|*.csv|CSV для Excel (*.csv)|*.csv|Все файлы (*.*)|*.*"),
     QStringLiteral("projects"),
     QStringLiteral("csv"),
     true,
@@ -149,8 +149,12 @@ std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
     return RunFileDialog(owner, kSaveDialog1, SaveDialog1);
 }
 
-std::optional<QString> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
-    return RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
+std::optional<TableFile> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
+    std::optional<QString> fileName = RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
+    if (!fileName) return std::nullopt;
+    return TableFile{*fileName, TableSaveDialog.fileTypeIndex == kExcelTableType
+                                    ? CsvStyle::ExcelRussian
+                                    : CsvStyle::Rfc4180};
 }
 
 bool FileDialogs::ConfirmReplace(QWidget* owner, const QString& fileName) {

@@ -5,9 +5,17 @@
 #include <optional>
 #include <vector>
 
+#include "text/csv.h"
+
 class QWidget;
 
 namespace quillmark::ui {
+
+// The file the analysis table is saved to, and the CSV style of the file type chosen for it.
+struct TableFile {
+    QString fileName;
+    CsvStyle style = CsvStyle::Rfc4180;
+};
 
 // The file dialogs of the window, behind one interface so that tests can answer them.
 class FileDialogs {
@@ -21,9 +29,10 @@ public:
     // SaveDialog1: the full name of the file to write, or nothing when the user cancels.
     virtual std::optional<QString> ChooseFileToSave(QWidget* owner) = 0;
 
-    // The dialog that saves the analysis table as CSV: the full name of the file to write, or
-    // nothing when the user cancels.
-    virtual std::optional<QString> ChooseTableFileToSave(QWidget* owner) = 0;
+    // The dialog that saves the analysis table as CSV: the full name of the file to write and
+    // the style its file type stands for ("CSV для Excel": a Russian spreadsheet's), or nothing
+    // when the user cancels.
+    virtual std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) = 0;
 
     // Asked before the page replaces a file that exists and is not the one it was saved to
     // last: true to replace it. The question is the window's, not the dialog's, since only
@@ -61,10 +70,12 @@ public:
     static const Settings kOpenDialog1;
     static const Settings kSaveDialog1;
     static const Settings kTableSaveDialog;
+    // The table dialog's file type that writes CSV for a Russian spreadsheet.
+    static constexpr int kExcelTableType = 1;
 
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
-    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
+    std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) override;
 
 private:
     Memory OpenDialog1;

@@ -3,9 +3,9 @@
 #include <QListWidget>
 #include <algorithm>
 
+#include "analysis/text_import.h"
 #include "keywords/keyword_list.h"
 #include "text/line_list.h"
-#include "text/text_file.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
@@ -106,7 +106,8 @@ void TForm1::ButtonOpenKeywordsClick() {
         const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
         if (!fileName) return;
         // Read the file before the list is emptied: a file that cannot be read keeps the list.
-        ImportedText imported = DecodeTextFile(QFile::encodeName(*fileName).toStdString(), false);
+        ImportedText imported =
+            ImportText({QFile::encodeName(*fileName).toStdString()}, {.markup = Markup::None});
         data_.ScratchList = std::move(imported.lines);
         ui_->ListBoxKeywords->clear();
         AppendKeywords(data_.ScratchList);

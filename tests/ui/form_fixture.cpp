@@ -39,9 +39,16 @@ std::optional<QString> ScriptedFileDialogs::ChooseFileToSave(QWidget* /*owner*/)
     return TakeAnswer(saveAnswers);
 }
 
-std::optional<QString> ScriptedFileDialogs::ChooseTableFileToSave(QWidget* /*owner*/) {
+std::optional<TableFile> ScriptedFileDialogs::ChooseTableFileToSave(QWidget* /*owner*/) {
     ++tableSaveCalls;
-    return TakeAnswer(tableSaveAnswers);
+    CsvStyle style = CsvStyle::Rfc4180;
+    if (!tableSaveStyles.empty()) {
+        style = tableSaveStyles.front();
+        tableSaveStyles.pop_front();
+    }
+    const std::optional<QString> fileName = TakeAnswer(tableSaveAnswers);
+    if (!fileName) return std::nullopt;
+    return TableFile{*fileName, style};
 }
 
 bool ScriptedFileDialogs::ConfirmReplace(QWidget* /*owner*/, const QString& fileName) {
@@ -95,13 +102,19 @@ QString FormTest::StatusText() {
     return label == nullptr ? QString() : label->text();
 }
 
-ShownMessage FormTest::RunAndAnswerMessage(const std::function<void()>& action) {
+ShownMessage RunAndAnswerMessage(const std::function<void()>& action) {
     const std::vector<ShownMessage> shown = RunAndAnswerMessages(action, {QMessageBox::Ok});
     return shown.empty() ? ShownMessage{} : shown.front();
 }
 
-std::vector<ShownMessage> FormTest::RunAndAnswerMessages(
-    const std::function<void()>& action, std::vector<QMessageBox::StandardButton> answers) {
+ShownMessage AnswerMessageShownLater(const std::function<void()>& action) {
+    const std::vector<ShownMessage> shown = RunAndAnswerMessages(action, {QMessageBox::Ok}, true);
+    return shown.empty() ? ShownMessage{} : shown.front();
+}
+
+std::vector<ShownMessage> RunAndAnswerMessages(const std::function<void()>& action,
+                                               std::vector<QMessageBox::StandardButton> answers,
+                                               bool waitForAll) {
     std::vector<ShownMessage> shown;
     // Looks for a box at every turn of the event loop, the loops of modal boxes included.
     QTimer watcher;
@@ -128,6 +141,9 @@ std::vector<ShownMessage> FormTest::RunAndAnswerMessages(
     watcher.start();
     action();
     QCoreApplication::processEvents();
+    if (waitForAll) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == answers.size(); }, 20000));
+    }
     return shown;
 }
 

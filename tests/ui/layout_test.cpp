@@ -252,7 +252,7 @@ TEST_F(LayoutTest, TabOrderFollowsTheLayoutAndOnlyInputsTakeFocus) {
         "EditWordLength",  "EditAddKeyword",   "ButtonOpenKeywords", "LabelSite",
         "EditPageTitle",   "MemoKeywords",     "ButtonCreatePage",   "MemoHTMLCode",
         "ButtonSavePage",  "MemoPageText",     "ButtonPagePreview",  "CheckBoxImportText",
-        "EditDescription", "CheckBoxPageHtml5"};
+        "EditDescription", "CheckBoxPageUtf8", "CheckBoxPageHtml5"};
     const std::set<std::string> focusable(order.begin(), order.end());
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("ButtonAdd");
