@@ -51,6 +51,16 @@ void SetPageEncoding(CliCall& call, const std::string& value) {
     call.page.utf8Page = encoding == Encoding::Utf8;
 }
 
+void SetPageTemplate(CliCall& call, const std::string& value) {
+    if (value == "classic") {
+        call.page.pageTemplate = PageTemplate::Classic;
+    } else if (value == "html5") {
+        call.page.pageTemplate = PageTemplate::Html5;
+    } else {
+        throw UsageError("unknown page template '" + value + "' (classic or html5)");
+    }
+}
+
 void SetPhraseWords(CliCall& call, const std::string& value) {
     if (value != "2" && value != "3") {
         throw UsageError("--words takes 2 or 3, not '" + value + "'");
@@ -145,6 +155,7 @@ constexpr OptionSpec kPageOptions[] = {
     {"--output", "FILE", false,
      [](CliCall& call, const std::string& v) { call.page.outputFile = v; }},
     {"--page-encoding", "windows-1251|utf-8", false, SetPageEncoding},
+    {"--template", "classic|html5", false, SetPageTemplate},
 };
 constexpr OptionSpec kEncodingOptions[] = {kFormat, kCsvStyle, kEncoding};
 constexpr OptionSpec kFieldsOptions[] = {kFormat, kCsvStyle, kEncoding};
@@ -341,7 +352,11 @@ const std::string& UsageText() {
             "page   writes the HTML page (windows-1251, or UTF-8 with --page-encoding\n"
             "       utf-8; CR LF) built from the title, the keywords, the description and\n"
             "       the lines of the text file to --output FILE (replaced whole) or to\n"
-            "       standard output.\n"
+            "       standard output. --template classic (the default) is the page as the\n"
+            "       window has always built it; html5 a modern page: paragraphs split at\n"
+            "       blank lines, lines starting with \"- \" or \"• \" as a list, the texts\n"
+            "       escaped. A windows-1251 page writes characters it lacks as &#N;, a\n"
+            "       UTF-8 page the characters themselves.\n"
             "encoding  prints the encoding FILE is read in.\n"
             "fields prints an HTML page's title, description, keywords and headings\n"
             "       (h1 ... h6), one \"field TAB value\" line each.\n"

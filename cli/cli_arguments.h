@@ -9,6 +9,7 @@
 
 #include "semantics/checks.h"
 #include "analysis/text_import.h"
+#include "page/page_builder.h"
 #include "semantics/semantic_analysis.h"
 #include "text/csv.h"
 #include "text/encoding.h"
@@ -56,6 +57,7 @@ struct PageOptions {
     std::optional<std::string> textFile{};    // the page text, "-" for standard input
     std::optional<std::string> outputFile{};  // where the page goes; standard output if unset
     bool utf8Page = false;                    // UTF-8 instead of windows-1251
+    PageTemplate pageTemplate = PageTemplate::Classic;
 };
 
 // The options of the semantic commands (core, phrases, stats, density). Their

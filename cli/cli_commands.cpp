@@ -27,9 +27,9 @@ constexpr std::size_t kOutputChunk = std::size_t{1} << 16;
 
 }  // namespace
 
-Text PageArgument(std::string_view utf8) {
-    const Text text = Utf8ToCp1251(utf8);
-    Text lines;
+std::string PageArgument(std::string_view utf8, PageEncoding encoding) {
+    const std::string text = encoding == PageEncoding::Utf8 ? ValidUtf8(utf8) : Utf8ToCp1251(utf8);
+    std::string lines;
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
@@ -82,18 +82,30 @@ void RunStrip(const CliCall& call, std::istream& in, std::ostream& out) {
 
 void RunPage(const CliCall& call, std::istream& in, std::ostream& out) {
     const PageOptions& page = call.page;
+    const PageEncoding encoding = page.utf8Page ? PageEncoding::Utf8 : PageEncoding::Windows1251;
     LineList textLines;
     if (page.textFile) {
         // The page's text is never stripped, whatever its name; a document gives its text.
         textLines = ReadInputLines(
             *page.textFile, in,
             {.markup = Markup::None, .encoding = call.encoding, .readDocuments = true});
+        // A UTF-8 page holds the characters that the text holds as references.
+        if (encoding == PageEncoding::Utf8) {
+            for (std::string& line : textLines) line = Cp1251ToUtf8Resolved(line);
+        }
     }
+    const auto argument = [encoding](std::string_view utf8) {
+        return PageArgument(utf8, encoding);
+    };
+    const std::string title = argument(page.title);
+    const std::string keywords = argument(page.keywords);
+    const std::string description = argument(page.description);
+    const std::string caption = argument(kCaption);
+    const std::string homePage = argument(kHomePage);
     LineList pageLines;
-    BuildPage(PageArgument(page.title), PageArgument(page.keywords), PageArgument(page.description),
-              textLines, Utf8ToCp1251(kCaption), Utf8ToCp1251(kHomePage), pageLines);
-    const PageEncoding encoding = page.utf8Page ? PageEncoding::Utf8 : PageEncoding::Windows1251;
-    const std::string bytes = PageBytes(JoinLines(pageLines), encoding);
+    BuildPage(page.pageTemplate, encoding,
+              {title, keywords, description, textLines, caption, homePage}, pageLines);
+    const std::string bytes = JoinLines(pageLines);
     if (!page.outputFile || *page.outputFile == kStandardOutput) {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     } else {

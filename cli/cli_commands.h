@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/cli_arguments.h"
+#include "page/page_encoding.h"
 #include "text/text.h"
 
 namespace quillmark::cli {
@@ -19,8 +20,9 @@ void RunEncoding(const CliCall& call, std::istream& in, std::ostream& out);
 // each heading (h1 ... h6) in order.
 void RunFields(const CliCall& call, std::istream& in, std::ostream& out);
 
-// A text argument of the page in windows-1251, its line breaks (LF, CR LF or
-// CR) written as CR LF like every other line of the page.
-Text PageArgument(std::string_view utf8);
+// A text argument of the page in the page's encoding (windows-1251 with
+// references for what it lacks, or UTF-8 as typed), its line breaks (LF, CR LF
+// or CR) written as CR LF like every other line of the page.
+std::string PageArgument(std::string_view utf8, PageEncoding encoding = PageEncoding::Windows1251);
 
 }  // namespace quillmark::cli

@@ -2,18 +2,16 @@
 
 #include <array>
 
-#include "text/codepage.h"
-
 namespace quillmark {
 namespace {
 
 constexpr std::array<std::string_view, 2> kDeclarations = {"charset=windows-1251", "charset=utf-8"};
 
-std::string_view DeclarationOf(PageEncoding encoding) {
+}  // namespace
+
+std::string_view CharsetDeclaration(PageEncoding encoding) {
     return kDeclarations[encoding == PageEncoding::Utf8 ? 1 : 0];
 }
-
-}  // namespace
 
 Text DeclarePageCharset(std::string_view pageText, PageEncoding encoding) {
     Text text(pageText);
@@ -26,13 +24,8 @@ Text DeclarePageCharset(std::string_view pageText, PageEncoding encoding) {
             found = declaration;
         }
     }
-    if (first != Text::npos) text.replace(first, found.size(), DeclarationOf(encoding));
+    if (first != Text::npos) text.replace(first, found.size(), CharsetDeclaration(encoding));
     return text;
-}
-
-std::string PageBytes(std::string_view pageText, PageEncoding encoding) {
-    if (encoding == PageEncoding::Windows1251) return std::string(pageText);
-    return Cp1251ToUtf8(DeclarePageCharset(pageText, PageEncoding::Utf8));
 }
 
 }  // namespace quillmark

@@ -80,6 +80,53 @@ std::size_t WriteReference(char32_t codePoint, char* out) {
     return static_cast<std::size_t>(end - out) + 1;
 }
 
+// Whether AppendAsCp1251 writes this code point as a reference.
+bool IsWrittenAsReference(char32_t codePoint) {
+    if (codePoint < 0x80 || codePoint > 0x10FFFF) return false;
+    if (codePoint > 0xFFFF) return true;
+    // Half a surrogate pair is written as the replacement character's reference.
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
+    return GetTables().fromUnit[codePoint] == 0;
+}
+
+struct WrittenReference {
+    char32_t codePoint = 0;
+    std::size_t length = 0;  // 0: no such reference
+};
+
+// The reference that AppendAsCp1251 writes, when `text` starts with one.
+WrittenReference WrittenReferenceAt(std::string_view text) {
+    constexpr std::size_t kMostDigits = 7;  // 1114111
+    if (text.size() < 4 || text[0] != '&' || text[1] != '#' || text[2] == '0') return {};
+    char32_t value = 0;
+    std::size_t end = 2;
+    while (end < text.size() && end < 2 + kMostDigits && text[end] >= '0' && text[end] <= '9') {
+        value = value * 10 + static_cast<char32_t>(text[end] - '0');
+        ++end;
+    }
+    if (end == 2 || end == text.size() || text[end] != ';' || !IsWrittenAsReference(value)) {
+        return {};
+    }
+    return {value, end + 1};
+}
+
+// Hands the runs of `text` between such references to `bytes` and the references' characters
+// to `character`, in order.
+template <typename Bytes, typename Character>
+void ResolveReferences(std::string_view text, Bytes bytes, Character character) {
+    std::size_t plain = 0;
+    for (std::size_t at = text.find('&'); at != std::string_view::npos;
+         at = text.find('&', at + 1)) {
+        const WrittenReference reference = WrittenReferenceAt(text.substr(at));
+        if (reference.length == 0) continue;
+        bytes(text.substr(plain, at - plain));
+        character(reference.codePoint);
+        plain = at + reference.length;
+        at = plain - 1;
+    }
+    bytes(text.substr(plain));
+}
+
 }  // namespace
 
 char16_t Cp1251ToUnit(unsigned char byte) { return GetTables().toUnit[byte]; }
@@ -167,6 +214,37 @@ std::string Cp1251ToUtf8(std::string_view text) {
     return out;
 }
 
+std::u16string Cp1251ToUtf16Resolved(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    ResolveReferences(
+        text,
+        [&out](std::string_view run) {
+            const std::size_t at = out.size();
+            out.resize(at + run.size());
+            Cp1251ToUnits(run, out.data() + at);
+        },
+        [&out](char32_t codePoint) {
+            if (codePoint <= 0xFFFF) {
+                out += static_cast<char16_t>(codePoint);
+                return;
+            }
+            const char32_t offset = codePoint - 0x10000;
+            out += static_cast<char16_t>(0xD800 + (offset >> 10));
+            out += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+        });
+    return out;
+}
+
+std::string Cp1251ToUtf8Resolved(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    ResolveReferences(
+        text, [&out](std::string_view run) { AppendCp1251AsUtf8(run, out); },
+        [&out](char32_t codePoint) { AppendUtf8(out, codePoint); });
+    return out;
+}
+
 void AppendCp1251AsUtf8(std::string_view text, std::string& out) {
     const Tables& tables = GetTables();
     for (const char c : text) {
@@ -206,6 +284,22 @@ int Utf8SequenceLength(std::string_view bytes) {
         if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) return 0;
     }
     return length;
+}
+
+std::string ValidUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const int length = Utf8SequenceLength(bytes.substr(i));
+        if (length > 0) {
+            out += bytes.substr(i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        } else {
+            AppendUtf8(out, kReplacementCharacter);
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::size_t AppendUtf8AsCp1251(std::string_view utf8, bool final, Text& out,

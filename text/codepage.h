@@ -19,6 +19,13 @@ void Cp1251ToUnits(std::string_view text, char16_t* units);
 // `replaced`, when given, grows by the number of references written.
 Text Utf16ToCp1251(std::u16string_view text, std::size_t* replaced = nullptr);
 std::string Cp1251ToUtf8(std::string_view text);
+
+// The same conversions for showing a text to a person: a reference that the
+// conversion to windows-1251 writes (`&#N;`, N in decimal without leading
+// zeros, for a character windows-1251 lacks) becomes that character again.
+// Converting the result back to windows-1251 gives the text byte for byte.
+std::u16string Cp1251ToUtf16Resolved(std::string_view text);
+std::string Cp1251ToUtf8Resolved(std::string_view text);
 // The same appended to `out`, for output made of many small texts.
 void AppendCp1251AsUtf8(std::string_view text, std::string& out);
 Text Utf8ToCp1251(std::string_view utf8, std::size_t* replaced = nullptr);
@@ -35,6 +42,10 @@ std::size_t AppendUtf8AsCp1251(std::string_view utf8, bool final, Text& out, std
 // The length of the valid UTF-8 sequence that starts at `bytes` (1..4), 0 when
 // it is invalid, or -1 when the bytes end inside a sequence that is valid so far.
 int Utf8SequenceLength(std::string_view bytes);
+
+// UTF-8 as it is, but each byte that starts no valid sequence written as the
+// replacement character U+FFFD, as a decoder reads it.
+std::string ValidUtf8(std::string_view bytes);
 
 // The windows-1251 byte of one UTF-16 code unit, or 0 when it has none (U+0000 is 0 too).
 unsigned char Cp1251ByteOf(char16_t unit);

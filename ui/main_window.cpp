@@ -16,6 +16,7 @@
 #include "text/integer.h"
 #include "ui/analysis_page.h"
 #include "ui/error_display.h"
+#include "ui/field_length.h"
 #include "ui/file_dialogs.h"
 #include "ui/label_color.h"
 #include "ui/left_double_clicks.h"
@@ -36,6 +37,9 @@ constexpr int kClientHeight = 478;
 constexpr int kKeywordItemHeight = 13;
 constexpr int kWordColumnWidth = 132;
 constexpr int kCountColumnWidth = 30;
+// About as many characters as search engines show of a page's title and description.
+constexpr int kShownTitleLength = 60;
+constexpr int kShownDescriptionLength = 160;
 
 const QColor kLinkColor = Qt::blue;
 const QColor kLinkHoverColor = Qt::red;
@@ -119,6 +123,8 @@ void TForm1::SetUpWindow() {
                           ui_->LabelKeywords, ui_->LabelDescription, ui_->LabelPageText}) {
         FitToText(*label);
     }
+    ShowLengthBeside(*ui_->EditPageTitle, *ui_->LabelTitleLength, kShownTitleLength);
+    ShowLengthBeside(*ui_->EditDescription, *ui_->LabelDescriptionLength, kShownDescriptionLength);
     // Mouse moves over the link label and the first page's background recolour the label.
     ui_->LabelSite->setMouseTracking(true);
     ui_->TabSheet1->setMouseTracking(true);

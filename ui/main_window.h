@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/text_import.h"
+#include "page/page_builder.h"
 #include "page/page_encoding.h"
 #include "text/encoding.h"
 #include "text/text.h"
@@ -94,6 +95,7 @@ private:
     void ShowFileEncoding(Encoding encoding, std::size_t replaced);
     void ShowFileEncoding(const QString& name, std::size_t replaced);
     PageEncoding ChosenPageEncoding() const;
+    PageTemplate ChosenPageTemplate() const;
 
     std::vector<Text> KeywordEntries() const;
     std::vector<std::size_t> SelectedKeywordPositions() const;

@@ -39,7 +39,8 @@ void TForm1::SetUpEncodings() {
     statusEncoding_->setTextFormat(Qt::PlainText);
     statusEncoding_->setToolTip(
         QStringLiteral("Кодировка последнего прочитанного файла. Символы, которых нет в "
-                       "windows-1251, записаны как &#код; — браузер покажет их как есть."));
+                       "windows-1251, окно показывает как есть, а поиск слов и страничка в "
+                       "windows-1251 записывают как &#код; — браузер покажет их как есть."));
     ui_->StatusBar1->addPermanentWidget(statusEncoding_);
 
     ui_->MemoText->setContextMenuPolicy(Qt::CustomContextMenu);

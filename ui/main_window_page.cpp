@@ -46,28 +46,45 @@ void TForm1::CheckBoxImportTextClick() {
     RunHandler(this, [this] {
         // Either way the page text box loses what it held: Ctrl+Z brings it back.
         ReplaceTextUndoably(*ui_->MemoPageText, ui_->CheckBoxImportText->isChecked()
-                                                    ? ExactText(*ui_->MemoText)
-                                                    : Text());
+                                                    ? ExactString(*ui_->MemoText)
+                                                    : QString());
     });
 }
 
 void TForm1::CheckBoxPageUtf8Click() {
     RunHandler(this, [this] {
-        // The page shown says what it will be saved in.
-        const Text code = ExactText(*ui_->MemoHTMLCode);
-        const Text declared = DeclarePageCharset(code, ChosenPageEncoding());
-        if (declared != code) ReplaceTextUndoably(*ui_->MemoHTMLCode, declared);
+        // The page shown is the page as it will be saved: its declaration names the encoding, a
+        // windows-1251 page shows references for the characters it lacks, a UTF-8 page the
+        // characters themselves.
+        const PageEncoding encoding = ChosenPageEncoding();
+        const QString code = ExactString(*ui_->MemoHTMLCode);
+        const Text page = DeclarePageCharset(ToText(code), encoding);
+        const QString shown =
+            encoding == PageEncoding::Utf8 ? ToQString(page) : ToQStringKeepingReferences(page);
+        if (shown != code) ReplaceTextUndoably(*ui_->MemoHTMLCode, shown);
     });
+}
+
+PageTemplate TForm1::ChosenPageTemplate() const {
+    return ui_->CheckBoxPageHtml5->isChecked() ? PageTemplate::Html5 : PageTemplate::Classic;
 }
 
 void TForm1::ButtonCreatePageClick() {
     RunHandler(this, [this] {
-        const LineList pageTextLines = TextBoxLines(*ui_->MemoPageText);
-        BuildPage(ToText(ui_->EditPageTitle->text()), ExactText(*ui_->MemoKeywords),
-                  ToText(ui_->EditDescription->text()), pageTextLines, ToText(windowTitle()),
-                  ToText(ui_->LabelSite->text()), data_.PageLines);
-        ReplaceTextUndoably(*ui_->MemoHTMLCode,
-                            DeclarePageCharset(JoinLines(data_.PageLines), ChosenPageEncoding()));
+        // Each text in the page's encoding: a UTF-8 page keeps the characters as typed.
+        const PageEncoding encoding = ChosenPageEncoding();
+        const auto pageText = [encoding](const QString& text) {
+            return ToPageText(text, encoding);
+        };
+        const std::string title = pageText(ui_->EditPageTitle->text());
+        const std::string keywords = pageText(ExactString(*ui_->MemoKeywords));
+        const std::string description = pageText(ui_->EditDescription->text());
+        const LineList textLines = SplitLines(pageText(ExactString(*ui_->MemoPageText)));
+        const std::string caption = pageText(windowTitle());
+        const std::string homePage = pageText(ui_->LabelSite->text());
+        BuildPage(ChosenPageTemplate(), encoding,
+                  {title, keywords, description, textLines, caption, homePage}, data_.PageLines);
+        ReplaceTextUndoably(*ui_->MemoHTMLCode, FromPageText(JoinLines(data_.PageLines), encoding));
         ui_->ButtonSavePage->setEnabled(true);
     });
 }
@@ -83,7 +100,7 @@ void TForm1::ButtonSavePageClick() {
         if (fileName) {
             saveFileName_ = *fileName;
             WriteWholeFile(saveFileName_,
-                           PageBytes(ExactText(*ui_->MemoHTMLCode), ChosenPageEncoding()));
+                           ToPageText(ExactString(*ui_->MemoHTMLCode), ChosenPageEncoding()));
             writtenFileName_ = saveFileName_;
             ui_->MemoHTMLCode->document()->setModified(false);
         }

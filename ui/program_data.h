@@ -11,7 +11,7 @@ namespace quillmark::ui {
 // and keeps it until the program ends; tests create their own.
 struct ProgramData {
     LineList TextLines;      // the lines of the text file opened last, tags stripped
-    LineList PageLines;      // the page as last built
+    LineList PageLines;      // the page as last built, in its encoding
     AnalysisState Analysis;  // the word list and frequency entries of the last search
     LineList ScratchList;    // working storage of the keyword operations
     std::int32_t MinWordLength = 0;

@@ -265,5 +265,27 @@ TEST(PageArgument, ConvertsToWindows1251WithCrLfLineBreaks) {
     EXPECT_EQ(PageArgument("日本 €"), "&#26085;&#26412; \x88");
 }
 
+TEST(PageArgument, StaysUtf8AsTypedForAUtf8PageWithCrLfLineBreaks) {
+    const auto utf8 = [](std::string_view text) { return PageArgument(text, PageEncoding::Utf8); };
+    EXPECT_EQ(utf8("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(utf8("сад 日本 € 😀 &#8381;"), "сад 日本 € 😀 &#8381;");
+    // Bytes that are no UTF-8 are read as the replacement character, never passed on.
+    EXPECT_EQ(utf8("a\xFF"
+                   "b\xD0"),
+              "a\uFFFDb\uFFFD");
+}
+
+TEST(ParseArguments, PageTemplateIsClassicUnlessHtml5IsAsked) {
+    EXPECT_EQ(ParseArguments(Args{"page"}).page.pageTemplate, PageTemplate::Classic);
+    EXPECT_EQ(ParseArguments(Args{"page", "--template", "classic"}).page.pageTemplate,
+              PageTemplate::Classic);
+    EXPECT_EQ(ParseArguments(Args{"page", "--template=html5"}).page.pageTemplate,
+              PageTemplate::Html5);
+    for (const Args& wrong : {Args{"page", "--template", "HTML"}, Args{"page", "--template"},
+                              Args{"words", "--template", "html5", "f"}}) {
+        EXPECT_THROW(ParseArguments(wrong), UsageError) << ::testing::PrintToString(wrong);
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::cli

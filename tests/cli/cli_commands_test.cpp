@@ -9,6 +9,7 @@
 
 #include "analysis/word_analysis.h"
 #include "cli_test_support.h"
+#include "html5_document.h"
 #include "page/worked_example.h"
 #include "text/codepage.h"
 #include "text/line_list.h"
@@ -17,6 +18,7 @@ namespace quillmark::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using quillmark::testing::Html5Document;
 using testing::Cp;
 using testing::Outcome;
 using testing::ReadWhole;
@@ -177,6 +179,42 @@ TEST(CliPage, BuildsFromWhateverIsGiven) {
     ASSERT_EQ(lines.size(), 28u + 4u);
     EXPECT_EQ(LineList(lines.begin() + 21, lines.begin() + 25),
               (LineList{"<br><b>x</b>", "<p>", "<br>", "<br>" + longLine}));
+}
+
+TEST(CliPage, TemplateHtml5WritesAModernPageAndClassicStaysTheDefault) {
+    TempDir dir;
+    const std::string textFile = dir.Write("text.txt", WorkedExampleText());
+    std::vector<std::string> args = WorkedExampleArgs(textFile);
+    args.insert(args.end(), {"--template", "classic"});
+    EXPECT_EQ(Succeeds(args).out, WorkedExamplePage());
+
+    args.back() = "html5";
+    const std::string windows1251 = Succeeds(args).out;
+    args.insert(args.end(), {"--page-encoding", "utf-8"});
+    const std::string utf8 = Succeeds(args).out;
+    for (const auto& [page, charset] :
+         {std::pair{Cp1251ToUtf8(windows1251), "windows-1251"}, std::pair{utf8, "utf-8"}}) {
+        SCOPED_TRACE(charset);
+        EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n")) << page;
+        const Html5Document document(page);
+        EXPECT_EQ(document.ParseErrors(), 0u);
+        EXPECT_EQ(Html5Document::Attribute(*document.Elements(GUMBO_TAG_META).at(0), "charset"),
+                  charset);
+        EXPECT_EQ(Html5Document::Text(*document.Elements(GUMBO_TAG_TITLE).at(0)),
+                  worked_example::kTitle);
+        const auto paragraphs = document.Elements(GUMBO_TAG_P);
+        ASSERT_EQ(paragraphs.size(), 2u);
+        EXPECT_EQ(Html5Document::Text(*paragraphs[1]), worked_example::kTextLines[2]);
+        // No footer link and none of the classic page's old meta tags.
+        EXPECT_TRUE(document.Elements(GUMBO_TAG_A).empty());
+        EXPECT_EQ(page.find("pragma"), std::string::npos);
+    }
+
+    const Outcome wrong = RunTool({"page", "--template", "xhtml"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(
+        wrong.err.starts_with("quillmark-cli: unknown page template 'xhtml' (classic or html5)\n"))
+        << wrong.err;
 }
 
 TEST(CliPage, OutputFileIsReplacedWhole) {

@@ -87,12 +87,15 @@ TEST(CliEncoding, APageInUtf8KeepsEveryCharacter) {
     const std::string utf8 =
         Succeeds({"page", "--title", "Лес €", "--text", text, "--page-encoding", "UTF-8"}).out;
     EXPECT_NE(windows1251.find("charset=windows-1251'>\r\n"), std::string::npos);
-    // The same page, but in UTF-8 and saying so.
-    std::string expected = Cp1251ToUtf8(windows1251);
+    // The same page, but in UTF-8 and saying so, with the characters windows-1251 lacks as
+    // themselves instead of references.
+    EXPECT_NE(windows1251.find("<br>\xA8\xE6\xE8\xEA &#128512; &#26085;&#26412;\r\n"),
+              std::string::npos);
+    std::string expected = Cp1251ToUtf8Resolved(windows1251);
     expected.replace(expected.find("charset=windows-1251"), 20, "charset=utf-8");
     EXPECT_EQ(utf8, expected);
     EXPECT_NE(utf8.find("<TITLE>Лес €</TITLE>"), std::string::npos);
-    EXPECT_NE(utf8.find("<br>Ёжик &#128512; &#26085;&#26412;\r\n"), std::string::npos);
+    EXPECT_NE(utf8.find("<br>Ёжик 😀 日本\r\n"), std::string::npos);
     EXPECT_EQ(Succeeds({"page", "--page-encoding", "windows-1251"}).out, Succeeds({"page"}).out);
 }
 

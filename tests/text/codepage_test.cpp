@@ -44,6 +44,49 @@ TEST(Codepage, MalformedUtf8BecomesReplacementReferences) {
     // Overlong forms and encoded surrogates are not UTF-8 either.
     EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "&#65533;&#65533;");
     EXPECT_EQ(Utf8ToCp1251("\xED\xA0\x80"), "&#65533;&#65533;&#65533;");
+
+    // Made valid, UTF-8 holds a replacement character wherever the decoder reads one.
+    EXPECT_EQ(ValidUtf8("Привет \U0001F600"), "Привет \U0001F600");
+    EXPECT_EQ(ValidUtf8("a\x80"
+                        "b\xD0"),
+              "a\uFFFDb\uFFFD");
+    for (const std::string_view bytes :
+         {"a\x80z", "\xFF\xFE", "\xC0\xAF", "\xED\xA0\x80", "\xF0\x9F\x98"}) {
+        EXPECT_EQ(Utf8ToCp1251(ValidUtf8(bytes)), Utf8ToCp1251(bytes)) << bytes;
+    }
+}
+
+TEST(Codepage, ResolvedConversionsShowTheCharactersThatBecameReferences) {
+    const struct {
+        Text text;
+        std::u16string utf16;
+        std::string utf8;
+    } cases[] = {
+        {"&#8381;", u"\u20BD", "\u20BD"},
+        {"a&#128512;b", u"a\U0001F600b", "a\U0001F600b"},
+        {"&#65533;&#8203;", u"\uFFFD\u200B", "\uFFFD\u200B"},
+        {"&&#8381;;&#8381;", u"&\u20BD;\u20BD", "&\u20BD;\u20BD"},
+        // What the conversion to windows-1251 never writes stays as it stands: a character the
+        // code page holds, other spellings, surrogates, values beyond Unicode, broken forms.
+        {"&#1055;&#60;&#152;", u"&#1055;&#60;&#152;", "&#1055;&#60;&#152;"},
+        {"&#08381;&#x20BD;", u"&#08381;&#x20BD;", "&#08381;&#x20BD;"},
+        {"&#55357;&#1114112;&#12345678;", u"&#55357;&#1114112;&#12345678;",
+         "&#55357;&#1114112;&#12345678;"},
+        {"&#8381 &#; &# &#8381", u"&#8381 &#; &# &#8381", "&#8381 &#; &# &#8381"},
+        {"\xCF\x98\xA0&#8381;", u"\u041F\u0098\u00A0\u20BD", "\u041F\u0098\u00A0\u20BD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Cp1251ToUtf16Resolved(c.text), c.utf16);
+        EXPECT_EQ(Cp1251ToUtf8Resolved(c.text), c.utf8);
+        // Read back, each gives the engine's bytes unchanged.
+        EXPECT_EQ(Utf16ToCp1251(c.utf16), c.text);
+        EXPECT_EQ(Utf8ToCp1251(c.utf8), c.text);
+    }
+    // A text typed in any characters comes back as typed.
+    const std::u16string typed =
+        u"\u20BD \u2714 \u2192 \U0001F600 \u65E5\u672C \u00A0\u00AD\u0098 &amp;";
+    EXPECT_EQ(Cp1251ToUtf16Resolved(Utf16ToCp1251(typed)), typed);
 }
 
 }  // namespace

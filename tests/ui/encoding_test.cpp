@@ -110,28 +110,35 @@ TEST_F(EncodingTest, TheContextMenuReadsTheLastFileAgainInTheChosenEncoding) {
 TEST_F(EncodingTest, TheUtf8BoxMakesAndSavesTheWholePageInUtf8) {
     Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
     Find<QLineEdit>("EditPageTitle")->setText(QStringLiteral("Лес 😀"));
+    const auto shownCode = [this] { return Find<QPlainTextEdit>("MemoHTMLCode")->toPlainText(); };
     Click("ButtonCreatePage");
     const Text windows1251 = TextOf("MemoHTMLCode");
     EXPECT_NE(windows1251.find("charset=windows-1251"), Text::npos);
+    // A windows-1251 page shows the reference it holds.
+    EXPECT_TRUE(shownCode().contains(QStringLiteral("<TITLE>Лес &#128512;</TITLE>")));
 
     Click("CheckBoxPageUtf8");
     ASSERT_TRUE(Find<QCheckBox>("CheckBoxPageUtf8")->isChecked());
     Text utf8Code = windows1251;
     utf8Code.replace(utf8Code.find("charset=windows-1251"), 20, "charset=utf-8");
     EXPECT_EQ(TextOf("MemoHTMLCode"), utf8Code);
+    // A UTF-8 page holds the character itself.
+    EXPECT_TRUE(shownCode().contains(QStringLiteral("<TITLE>Лес 😀</TITLE>")));
     Click("ButtonCreatePage");
     EXPECT_EQ(TextOf("MemoHTMLCode"), utf8Code);
+    EXPECT_TRUE(shownCode().contains(QStringLiteral("<TITLE>Лес 😀</TITLE>")));
 
     const QString saved = folder.filePath(QStringLiteral("page.htm"));
     dialogs.saveAnswers = {saved};
     Click("ButtonSavePage");
     const std::string bytes = ReadFile(saved);
-    EXPECT_EQ(bytes, Cp1251ToUtf8(utf8Code));
-    EXPECT_NE(bytes.find("<TITLE>Лес &#128512;</TITLE>"), std::string::npos);
+    EXPECT_EQ(bytes, Cp1251ToUtf8Resolved(utf8Code));
+    EXPECT_NE(bytes.find("<TITLE>Лес 😀</TITLE>"), std::string::npos);
 
     // Back to windows-1251: the page as it always was.
     Click("CheckBoxPageUtf8");
     EXPECT_EQ(TextOf("MemoHTMLCode"), windows1251);
+    EXPECT_TRUE(shownCode().contains(QStringLiteral("<TITLE>Лес &#128512;</TITLE>")));
     dialogs.saveAnswers = {saved};
     Click("ButtonSavePage");
     EXPECT_EQ(ReadFile(saved), windows1251);

@@ -84,9 +84,14 @@ void FormTest::Click(const char* name) {
 }
 
 void FormTest::Type(QWidget* widget, const QString& text) {
-    for (const QChar character : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+    // A character beyond the Basic Multilingual Plane (an emoji) arrives as one key event, its
+    // two UTF-16 units together, as a keyboard or an input method sends it.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, pair ? 2 : 1),
                             Qt::NoModifier);
+        if (pair) ++i;
     }
 }
 

@@ -97,7 +97,7 @@ protected:
 
     // Clicks a button, a check box or any widget in its middle.
     void Click(const char* name);
-    // Types text into the focused widget one character at a time, Cyrillic included.
+    // Types text into the focused widget one character at a time, Cyrillic and emoji included.
     void Type(QWidget* widget, const QString& text);
     // Lets pending events run, so the status line catches up.
     QString StatusText();

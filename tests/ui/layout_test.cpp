@@ -68,6 +68,9 @@ const Placed kControls[] = {
     {"CheckBoxImportText", "TabSheet2", 104, 352, 121, 17, "Вставить из текста"},
     {"CheckBoxPageUtf8", "TabSheet2", 8, 352, 89, 17, "UTF-8"},
     {"EditDescription", "TabSheet2", 8, 152, 313, 21, "Это моя крутая страничка"},
+    {"CheckBoxPageHtml5", "TabSheet2", 232, 352, 89, 17, "HTML5"},
+    {"LabelTitleLength", "TabSheet2", 161, 24, 160, 13, "20 / 60"},
+    {"LabelDescriptionLength", "TabSheet2", 161, 136, 160, 13, "24 / 160"},
 };
 
 QString TextOfControl(const QWidget& widget) {
@@ -182,6 +185,7 @@ TEST_F(LayoutTest, ControlsStartWithTheirSettings) {
     EXPECT_FALSE(Find<QPushButton>("ButtonPagePreview")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("ButtonCreatePage")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>("CheckBoxImportText")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("CheckBoxPageHtml5")->isChecked());
     for (QPushButton* button : form->findChildren<QPushButton*>()) {
         EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().data();
     }
@@ -243,12 +247,12 @@ TEST_F(LayoutTest, ControlsStartWithTheirSettings) {
 
 TEST_F(LayoutTest, TabOrderFollowsTheLayoutAndOnlyInputsTakeFocus) {
     const std::vector<std::string> order = {
-        "ButtonAdd",       "ListBoxKeywords", "ButtonRemove",       "ButtonOpenText",
-        "MemoText",        "ButtonFindWords", "ListViewAllWords",   "EditWordRepeat",
-        "EditWordLength",  "EditAddKeyword",  "ButtonOpenKeywords", "LabelSite",
-        "EditPageTitle",   "MemoKeywords",    "ButtonCreatePage",   "MemoHTMLCode",
-        "ButtonSavePage",  "MemoPageText",    "ButtonPagePreview",  "CheckBoxImportText",
-        "EditDescription", "CheckBoxPageUtf8"};
+        "ButtonAdd",       "ListBoxKeywords",  "ButtonRemove",       "ButtonOpenText",
+        "MemoText",        "ButtonFindWords",  "ListViewAllWords",   "EditWordRepeat",
+        "EditWordLength",  "EditAddKeyword",   "ButtonOpenKeywords", "LabelSite",
+        "EditPageTitle",   "MemoKeywords",     "ButtonCreatePage",   "MemoHTMLCode",
+        "ButtonSavePage",  "MemoPageText",     "ButtonPagePreview",  "CheckBoxImportText",
+        "EditDescription", "CheckBoxPageUtf8", "CheckBoxPageHtml5"};
     const std::set<std::string> focusable(order.begin(), order.end());
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("ButtonAdd");
@@ -288,6 +292,8 @@ TEST_F(LayoutTest, InputsAndResultsCarryAccessibleNames) {
         {"MemoPageText", "Текст:"},
         {"MemoHTMLCode", "HTML Код вашей странички:"},
         {"StatusBar1", "Строка состояния"},
+        {"LabelTitleLength", "Длина названия"},
+        {"LabelDescriptionLength", "Длина описания"},
     };
     for (const auto& expected : names) {
         EXPECT_EQ(Find<QWidget>(expected.control)->accessibleName().toStdString(), expected.name);

@@ -67,6 +67,26 @@ TEST(TextBox, CharactersWithoutAWindows1251ByteBecomeReferences) {
     EXPECT_EQ(ExactText(box), "a&#20013;b&#128512;c\xA0&#8203;");
 }
 
+TEST(TextBox, EngineTextsShowTheirCharactersAndPagesShowWhatTheyHold) {
+    const Text engine = "\xD6\xE5\xED\xE0 &#8381; &#128512; &#1055; \x98\xA0";
+    const QString shown = QStringLiteral("Цена ₽ 😀 &#1055; \u0098\u00A0");
+    EXPECT_EQ(ToQString(engine), shown);
+    EXPECT_EQ(ToText(shown), engine);
+    // A windows-1251 page shows its references as they stand; a UTF-8 page its characters.
+    EXPECT_EQ(ToQStringKeepingReferences(engine),
+              QStringLiteral("Цена &#8381; &#128512; &#1055; \u0098\u00A0"));
+    EXPECT_EQ(ToPageText(shown, PageEncoding::Windows1251), engine);
+    EXPECT_EQ(ToPageText(shown, PageEncoding::Utf8), "Цена ₽ 😀 &#1055; \u0098\u00A0");
+    for (const PageEncoding encoding : {PageEncoding::Windows1251, PageEncoding::Utf8}) {
+        EXPECT_EQ(FromPageText(ToPageText(shown, encoding), encoding),
+                  encoding == PageEncoding::Utf8 ? shown : ToQStringKeepingReferences(engine));
+    }
+    // Half a surrogate pair names no character: the replacement character in either encoding.
+    const QString half = QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b");
+    EXPECT_EQ(ToPageText(half, PageEncoding::Windows1251), "a&#65533;b");
+    EXPECT_EQ(ToPageText(half, PageEncoding::Utf8), "a\uFFFDb");
+}
+
 using TextRoundTripTest = FormTest;
 
 TEST_F(TextRoundTripTest, EveryByteTravelsFromTheOpenedFileToTheSavedPage) {
