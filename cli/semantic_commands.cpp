@@ -8,7 +8,9 @@
 
 #include "cli/cli_input.h"
 #include "cli/table_output.h"
+#include "semantics/metric_norms.h"
 #include "semantics/semantic_analysis.h"
+#include "semantics/user_function_words.h"
 #include "text/error.h"
 
 namespace quillmark::cli {
@@ -17,16 +19,18 @@ namespace {
 using semantics::Lexicon;
 using semantics::TextAnalysis;
 
-// The dictionaries with the call's extra function words. Opening them takes a
-// moment: the plain lexicon is opened once per process and kept.
+// The dictionaries with the user's own function words (those the window edits)
+// and the call's extra ones. Opening them takes a moment: the plain lexicon is
+// opened once per process and kept.
 std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
     if (!options.functionWordsFile) {
         static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
-        return installed;
+        // The user's list is small and read on every call: it may change between calls.
+        return semantics::WithUserFunctionWords(installed);
     }
     const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
     lexicon->AddFunctionWordsFromFile(*options.functionWordsFile);
-    return lexicon;
+    return semantics::WithUserFunctionWords(lexicon);
 }
 
 // An analysed input with the lexicon it was analysed with, which the analysis
@@ -101,7 +105,7 @@ void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
 
 void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::TextMetrics m = AnalyseInput(call, in).analysis.Metrics();
-    const std::pair<std::string_view, Cell> fields[] = {
+    std::vector<std::pair<std::string_view, Cell>> fields = {
         {"characters", m.characters},
         {"characters_without_spaces", m.charactersWithoutSpaces},
         {"words", m.words},
@@ -112,6 +116,18 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
         {"classic_nausea", Decimal{m.classicNausea}},
         {"academic_nausea", Decimal{m.academicNausea}},
     };
+    // JSON names each normed metric's band beside it ("water_percent_band": "green"); the
+    // lines of TSV and CSV stay as they are.
+    std::vector<std::string> bandNames;
+    if (call.format == OutputFormat::Json) {
+        const std::span<const semantics::MetricNorm> norms = semantics::MetricNorms();
+        bandNames.reserve(norms.size());
+        for (const semantics::MetricNorm& norm : norms) {
+            bandNames.push_back(std::string(norm.name) + "_band");
+            fields.emplace_back(bandNames.back(),
+                                semantics::BandName(norm.norm.BandOf(m.*norm.value)));
+        }
+    }
     WriteRecord(out, call.format, call.csvStyle, fields);
 }
 

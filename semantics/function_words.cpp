@@ -2,6 +2,9 @@
 
 #include "semantics/normaliser.h"
 #include "semantics/tokeniser.h"
+#include "text/codepage.h"
+#include "text/encoding.h"
+#include "text/line_list.h"
 
 namespace quillmark::semantics::detail {
 
@@ -21,6 +24,10 @@ std::vector<std::u16string> ParseWordList(std::u16string_view text) {
     words.reserve(tokens.words.size());
     for (const TokenisedWord& word : tokens.words) words.emplace_back(tokens.Word(word));
     return words;
+}
+
+std::vector<std::u16string> ReadWordListFile(const std::string& fileName) {
+    return ParseWordList(Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
 }
 
 std::vector<std::u16string> BuiltInFunctionWords() {

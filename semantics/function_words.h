@@ -13,6 +13,11 @@ extern const std::string_view kBuiltInFunctionWordsUtf8;
 // line; the rest is split into words as a text is, and each word normalised.
 std::vector<std::u16string> ParseWordList(std::u16string_view text);
 
+// A word list file, read and decoded as every other file is (UTF-8 with or
+// without a byte order mark, else the detected single-byte encoding), parsed.
+// Throws FileError("Cannot open file <name>").
+std::vector<std::u16string> ReadWordListFile(const std::string& fileName);
+
 // The built-in list, parsed.
 std::vector<std::u16string> BuiltInFunctionWords();
 

@@ -21,14 +21,21 @@ Lexicon::Lexicon(LemmatiserOpener open, std::vector<std::u16string> functionWord
     AddFunctionWords(functionWords);
 }
 
+Lexicon::Lexicon(std::shared_ptr<const Lexicon> dictionaries)
+    : functionWords_(dictionaries->functionWords_), shared_(std::move(dictionaries)) {}
+
 std::shared_ptr<Lexicon> Lexicon::LoadInstalled() {
     // The caller reads and splits its text while the dictionaries open.
     return std::make_shared<Lexicon>(&Lemmatiser::OpenInstalled, detail::BuiltInFunctionWords());
 }
 
-bool Lexicon::Ready() const { return given_ != nullptr || opening_.Ready(); }
+bool Lexicon::Ready() const {
+    if (shared_) return shared_->Ready();
+    return given_ != nullptr || opening_.Ready();
+}
 
 void Lexicon::WaitUntilReady() const {
+    if (shared_) return shared_->WaitUntilReady();
     if (given_ != nullptr) return;
     // Once: the job hands out its result to one thread at a time. A failure leaves the flag
     // unset, so every later wait throws it again.
@@ -36,6 +43,7 @@ void Lexicon::WaitUntilReady() const {
 }
 
 const Lemmatiser& Lexicon::lemmatiser() const {
+    if (shared_) return shared_->lemmatiser();
     WaitUntilReady();
     return *lemmatiser_;
 }
@@ -48,11 +56,7 @@ void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
 }
 
 void Lexicon::AddFunctionWordsFromFile(const std::string& fileName) {
-    // Read and decoded as every other file is, so that a failure names its
-    // reason and any encoding the import knows is understood.
-    const std::vector<std::u16string> words =
-        detail::ParseWordList(Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
-    AddFunctionWords(words);
+    AddFunctionWords(detail::ReadWordListFile(fileName));
 }
 
 bool Lexicon::IsFunctionWord(std::u16string_view word) const {

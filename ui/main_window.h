@@ -86,6 +86,9 @@ private:
     void LoadTextFile(const QString& fileName, EncodingChoice choice);
     // Shows in the status bar what the last file was read in.
     void ShowFileEncoding(Encoding encoding, std::size_t replaced);
+    // The count of characters written as references belongs to the text file read last: it
+    // goes once the text box holds something else.
+    void ForgetReplacedCount();
     PageEncoding ChosenPageEncoding() const;
 
     std::vector<Text> KeywordEntries() const;
@@ -110,6 +113,9 @@ private:
     // The file "Открыть Файл" read last and its encoding, for reading it again in another.
     QString textFileName_;
     Encoding textFileEncoding_ = Encoding::Windows1251;
+    // What the status bar's encoding panel names, and whether its count is the text box's.
+    Encoding shownEncoding_ = Encoding::Windows1251;
+    bool shownCountIsTextFiles_ = false;
     PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextDocument>
 
 #include "analysis/text_import.h"
 #include "text/line_list.h"
@@ -33,6 +34,11 @@ void TForm1::SetUpEncodings() {
     connect(ui_->MemoText, &QWidget::customContextMenuRequested, this,
             &TForm1::MemoTextContextPopup);
     connect(ui_->CheckBoxPageUtf8, &QCheckBox::clicked, this, &TForm1::CheckBoxPageUtf8Click);
+    // Typed, pasted or replaced: the text no longer is the file's as read. A file being read
+    // changes the box first and then shows its own count.
+    connect(ui_->MemoText->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (shownCountIsTextFiles_) ForgetReplacedCount();
+    });
 }
 
 void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
@@ -46,6 +52,7 @@ void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
     textFileName_ = fileName;
     textFileEncoding_ = imported.encoding;
     ShowFileEncoding(imported.encoding, imported.replaced);
+    shownCountIsTextFiles_ = imported.replaced > 0;
 }
 
 void TForm1::ShowFileEncoding(Encoding encoding, std::size_t replaced) {
@@ -54,6 +61,13 @@ void TForm1::ShowFileEncoding(Encoding encoding, std::size_t replaced) {
         text += QStringLiteral(" · символов записано как &#код;: %1").arg(replaced);
     }
     statusEncoding_->setText(text);
+    shownEncoding_ = encoding;
+    shownCountIsTextFiles_ = false;
+}
+
+void TForm1::ForgetReplacedCount() {
+    if (statusEncoding_->text().isEmpty()) return;
+    ShowFileEncoding(shownEncoding_, 0);
 }
 
 void TForm1::MemoTextContextPopup(const QPoint& position) {

@@ -50,6 +50,8 @@ void TForm1::ButtonCreatePageClick() {
         ReplaceTextUndoably(*ui_->MemoHTMLCode,
                             DeclarePageCharset(JoinLines(data_.PageLines), ChosenPageEncoding()));
         ui_->ButtonSavePage->setEnabled(true);
+        // The page is made of what the boxes hold now, not of the file read last.
+        ForgetReplacedCount();
     });
 }
 
