@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QBrush>
 #include <QItemSelectionModel>
+#include <QPalette>
 #include <QPersistentModelIndex>
 
+#include "ui/analysis_texts.h"
 #include "ui/core_model.h"
 #include "ui/density_model.h"
 #include "ui/table_export.h"
@@ -187,10 +190,24 @@ TEST(DensityModel, KeepsItsContractAndMarksTooDenseKeywords) {
               "2");
     EXPECT_EQ(model.index(1, DensityModel::kDensityColumn).data().toString().toStdString(), "4,00");
     EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString().toStdString(),
+              "белый сад\n"
               "Плотность = 2 × 2 / 100 × 100 = 4,00 %\n"
               "Выше 3 %: ключевое слово повторяется слишком часто");
     EXPECT_TRUE(model.index(1, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
+    // The density itself in its norm's colour: 3 % is high, 4 % too high.
+    const auto densityColour = [&model](int row) {
+        return model.index(row, DensityModel::kDensityColumn)
+            .data(Qt::ForegroundRole)
+            .value<QBrush>()
+            .color();
+    };
+    EXPECT_EQ(densityColour(0), BandColor(semantics::NormBand::Yellow, QPalette()));
+    EXPECT_EQ(densityColour(1), BandColor(semantics::NormBand::Red, QPalette()));
+    EXPECT_NE(model.headerData(DensityModel::kDensityColumn, Qt::Horizontal, Qt::ToolTipRole)
+                  .toString()
+                  .indexOf(QStringLiteral("Норма: до 2 %")),
+              -1);
     model.SetRows({}, 0);
     EXPECT_EQ(model.TooDenseCount(), 0);
 }
