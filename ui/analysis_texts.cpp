@@ -68,27 +68,21 @@ std::vector<MetricLine> MetricLines(const semantics::TextMetrics& metrics) {
     return {
         {QStringLiteral("Символов"), ShownCount(metrics.characters),
          QStringLiteral("Все символы текста, пробелы и табуляции тоже; переводы строк не "
-                        "считаются."),
-         std::nullopt},
+                        "считаются.")},
         {QStringLiteral("Символов без пробелов"), ShownCount(metrics.charactersWithoutSpaces),
          QStringLiteral("Все символы текста, кроме пробелов, табуляций и других пробельных; "
-                        "переводы строк не считаются."),
-         std::nullopt},
+                        "переводы строк не считаются.")},
         {QStringLiteral("Слов"), ShownCount(metrics.words),
          QStringLiteral("Слова по правилам границ слов Юникода: буквы и цифры внутри слова, "
-                        "дефис между буквами; числа словами не считаются."),
-         std::nullopt},
+                        "дефис между буквами; числа словами не считаются.")},
         {QStringLiteral("Разных слов"), ShownCount(metrics.distinctWords),
          QStringLiteral("Разные словоформы после приведения к нижнему регистру и замены ё на "
-                        "е."),
-         std::nullopt},
+                        "е.")},
         {QStringLiteral("Разных лемм"), ShownCount(metrics.distinctLemmas),
-         QStringLiteral("Разные леммы: словоформы одного слова считаются одной леммой."),
-         std::nullopt},
+         QStringLiteral("Разные леммы: словоформы одного слова считаются одной леммой.")},
         {QStringLiteral("Служебных слов"), ShownCount(metrics.functionWords),
          QStringLiteral("Слова из списка служебных: предлоги, союзы, частицы, местоимения, "
-                        "вспомогательные и модальные слова."),
-         std::nullopt},
+                        "вспомогательные и модальные слова.")},
         {QStringLiteral("Водность"), ShownDecimal(metrics.waterPercent) + QStringLiteral(" %"),
          WithNorm(QStringLiteral("Водность = служебные слова / все слова × 100."),
                   semantics::WaterNorm, QStringLiteral(" %")),

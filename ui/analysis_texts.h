@@ -22,7 +22,7 @@ struct MetricLine {
     QString name;
     QString value;
     QString formula;
-    std::optional<semantics::NormBand> band;
+    std::optional<semantics::NormBand> band = std::nullopt;  // none: the figure has no norm
 };
 std::vector<MetricLine> MetricLines(const semantics::TextMetrics& metrics);
 
