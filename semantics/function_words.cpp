@@ -1,8 +1,8 @@
 #include "semantics/function_words.h"
 
 #include "semantics/normaliser.h"
+#include "semantics/references.h"
 #include "semantics/tokeniser.h"
-#include "text/codepage.h"
 #include "text/encoding.h"
 #include "text/line_list.h"
 
@@ -26,8 +26,10 @@ std::vector<std::u16string> ParseWordList(std::u16string_view text) {
     return words;
 }
 
-std::vector<std::u16string> ReadWordListFile(const std::string& fileName) {
-    return ParseWordList(Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
+std::u16string ReadListFile(const std::string& fileName) {
+    std::u16string text;
+    DecodeWithReferences(DecodeText(ReadFileBytes(fileName), false).text, text);
+    return text;
 }
 
 std::vector<std::u16string> BuiltInFunctionWords() {

@@ -1,7 +1,6 @@
 #include "semantics/user_function_words.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,17 +8,13 @@
 
 #include "semantics/function_words.h"
 #include "semantics/normaliser.h"
+#include "semantics/spelling.h"
 #include "text/error.h"
 
 namespace quillmark::semantics {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
 
 [[noreturn]] void CannotCreate(const std::string& fileName, const std::string& reason) {
     throw FileError("Cannot create file " + fileName, reason);
@@ -28,13 +23,10 @@ std::string Variable(const char* name) {
 }  // namespace
 
 std::string UserFunctionWordsFile() {
-    fs::path folder = Variable("XDG_DATA_HOME");
-    if (folder.empty() || !folder.is_absolute()) {
-        const std::string home = Variable("HOME");
-        if (home.empty()) return {};
-        folder = fs::path(home) / ".local" / "share";
-    }
-    return (folder / "quillmark" / "function-words.txt").string();
+    // Beside the user's dictionary, in the same data folder.
+    const fs::path dictionary = DefaultUserDictionaryPath();
+    if (dictionary.empty()) return {};
+    return (dictionary.parent_path() / "function-words.txt").string();
 }
 
 std::vector<std::string> ReadUserFunctionWords() {
@@ -42,7 +34,7 @@ std::vector<std::string> ReadUserFunctionWords() {
     std::error_code error;
     if (fileName.empty() || !fs::exists(fileName, error)) return {};
     std::vector<std::string> words;
-    for (const std::u16string& word : detail::ReadWordListFile(fileName))
+    for (const std::u16string& word : detail::ParseWordList(detail::ReadListFile(fileName)))
         words.push_back(ToUtf8(word));
     return words;
 }

@@ -12,9 +12,9 @@
 // tool both read, so that both count the same words as "вода".
 namespace quillmark::semantics {
 
-// $XDG_DATA_HOME/quillmark/function-words.txt, or ~/.local/share/... when
-// XDG_DATA_HOME is unset, empty or not absolute (as the XDG base directory
-// rules say). Empty when neither is known.
+// function-words.txt in the folder of the user's dictionary:
+// $XDG_DATA_HOME/quillmark, or ~/.local/share/quillmark when XDG_DATA_HOME is
+// unset or not absolute. Empty when neither is known.
 std::string UserFunctionWordsFile();
 
 // The file's words (UTF-8, as written, in the file's order; '#' starts a
