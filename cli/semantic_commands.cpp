@@ -10,7 +10,9 @@
 #include "cli/check_command.h"
 #include "cli/cli_input.h"
 #include "cli/table_output.h"
+#include "semantics/metric_norms.h"
 #include "semantics/semantic_analysis.h"
+#include "semantics/user_function_words.h"
 #include "text/error.h"
 
 namespace quillmark::cli {
@@ -53,11 +55,13 @@ semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
 std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
     if (!options.functionWordsFile) {
         static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
-        return installed;
+        // The user's own list (the one the window edits) is small and read on every call: it
+        // may change between calls.
+        return semantics::WithUserFunctionWords(installed);
     }
     const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
     lexicon->AddFunctionWordsFromFile(*options.functionWordsFile);
-    return lexicon;
+    return semantics::WithUserFunctionWords(lexicon);
 }
 
 void ReadTextBoxParts(const CliCall& call, std::istream& in,
@@ -103,7 +107,7 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ost
     const CheckedInput input = setup.Run(call, in, checkOptions, err);
     semantics::TextMetrics m = input.analysis.Metrics();
     semantics::AddFindingCounts(input.counts, m);
-    const std::pair<std::string_view, Cell> fields[] = {
+    std::vector<std::pair<std::string_view, Cell>> fields = {
         {"characters", m.characters},
         {"characters_without_spaces", m.charactersWithoutSpaces},
         {"words", m.words},
@@ -129,6 +133,18 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ost
         {"long_sentences", m.longSentences},
         {"repeats", m.repeats},
     };
+    // JSON names each normed metric's band beside it ("water_percent_band": "green"); the
+    // lines of TSV and CSV stay as they are.
+    std::vector<std::string> bandNames;
+    if (call.format == OutputFormat::Json) {
+        const std::span<const semantics::MetricNorm> norms = semantics::MetricNorms();
+        bandNames.reserve(norms.size());
+        for (const semantics::MetricNorm& norm : norms) {
+            bandNames.push_back(std::string(norm.name) + "_band");
+            fields.emplace_back(bandNames.back(),
+                                semantics::BandName(norm.norm.BandOf(m.*norm.value)));
+        }
+    }
     WriteRecord(out, call.format, call.csvStyle, fields);
 }
 

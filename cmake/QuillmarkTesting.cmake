@@ -1,5 +1,6 @@
 # One place that registers every test executable, so that all of them run
-# with the same environment: the offscreen Qt platform and a fixed locale.
+# with the same environment: the offscreen Qt platform, a fixed locale and no
+# user data of the machine's user.
 include(GoogleTest)
 
 set(QUILLMARK_TEST_ENVIRONMENT
@@ -7,7 +8,9 @@ set(QUILLMARK_TEST_ENVIRONMENT
     "LC_ALL=C.UTF-8"
     "LANG=C.UTF-8"
     "LANGUAGE="
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    # The user's own function words: none, unless a test points it to a folder of its own.
+    "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/no-user-data")
 
 # quillmark_add_test(<name> SOURCES ... LIBRARIES ... [QT])
 # QT: the test brings its own main() that creates a QApplication.

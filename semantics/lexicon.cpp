@@ -17,14 +17,21 @@ Lexicon::Lexicon(LemmatiserOpener open, std::vector<std::u16string> functionWord
     AddFunctionWords(functionWords);
 }
 
+Lexicon::Lexicon(std::shared_ptr<const Lexicon> dictionaries)
+    : functionWords_(dictionaries->functionWords_), shared_(std::move(dictionaries)) {}
+
 std::shared_ptr<Lexicon> Lexicon::LoadInstalled() {
     // The caller reads and splits its text while the dictionaries open.
     return std::make_shared<Lexicon>(&Lemmatiser::OpenInstalled, detail::BuiltInFunctionWords());
 }
 
-bool Lexicon::Ready() const { return given_ != nullptr || opening_.Ready(); }
+bool Lexicon::Ready() const {
+    if (shared_) return shared_->Ready();
+    return given_ != nullptr || opening_.Ready();
+}
 
 void Lexicon::WaitUntilReady() const {
+    if (shared_) return shared_->WaitUntilReady();
     if (given_ != nullptr) return;
     // Once: the job hands out its result to one thread at a time. A failure leaves the flag
     // unset, so every later wait throws it again.
@@ -32,6 +39,7 @@ void Lexicon::WaitUntilReady() const {
 }
 
 const Lemmatiser& Lexicon::lemmatiser() const {
+    if (shared_) return shared_->lemmatiser();
     WaitUntilReady();
     return *lemmatiser_;
 }

@@ -31,6 +31,9 @@ public:
     // A lexicon whose lemmatiser `open` makes on a thread of its own; when no
     // thread can be started, it is made in the first wait instead.
     Lexicon(LemmatiserOpener open, std::vector<std::u16string> functionWords);
+    // A lexicon reading the dictionaries of `dictionaries` (kept alive with it) and starting
+    // from its function words, so that more can be added without opening them again.
+    explicit Lexicon(std::shared_ptr<const Lexicon> dictionaries);
 
     // Adds function words (normalised as words are: lower case, ё as е).
     // Call before the lexicon is shared.
@@ -59,6 +62,7 @@ private:
     mutable std::once_flag opened_;
     mutable const Lemmatiser* lemmatiser_ = nullptr;  // set once opened_
     std::vector<std::u16string> functionWords_;       // sorted
+    std::shared_ptr<const Lexicon> shared_;           // whose dictionaries these are, if not own
 };
 
 }  // namespace quillmark::semantics

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <set>
 #include <utility>
 
+#include "semantics/user_function_words.h"
 #include "text/error.h"
 #include "text/threads.h"
 #include "ui/analysis_texts.h"
@@ -24,6 +26,7 @@
 #include "ui/error_display.h"
 #include "ui/fields_model.h"
 #include "ui/file_dialogs.h"
+#include "ui/function_words_dialog.h"
 #include "ui/label_color.h"
 #include "ui/save_file.h"
 #include "ui/table_export.h"
@@ -34,14 +37,8 @@
 namespace quillmark::ui {
 namespace {
 
-constexpr int kCoreColumnWidths[] = {156, 56, 52, 48};
 constexpr int kMetricColumnWidths[] = {139, 65};
-constexpr int kDensityColumnWidths[] = {105, 36, 48};
 constexpr int kFieldColumnWidths[] = {66, 38, 52};
-// The forms of the selected row fill at most this many lines of their label.
-constexpr int kFormLines = 3;
-
-const QColor kWarningColor(0xC0, 0x00, 0x00);
 
 // The choices of ComboBoxRowKind: words, then phrases of two and of three words.
 int PhraseWords(int rowKindIndex) { return rowKindIndex == 0 ? 0 : rowKindIndex + 1; }
@@ -50,6 +47,17 @@ template <std::size_t N>
 void SetColumnWidths(QHeaderView& header, const int (&widths)[N]) {
     for (std::size_t column = 0; column < N; ++column) {
         header.resizeSection(static_cast<int>(column), widths[column]);
+    }
+}
+
+// The figures' columns as wide as their widest figure or caption, the text column the rest:
+// a count is never cut, and a text too long for its column is whole in its tooltip.
+void FitFiguresLeavingTheRestToText(QHeaderView& header, int textColumn) {
+    // A short caption ("Раз", "%") keeps some room around it: the header's own hint has none.
+    header.setMinimumSectionSize(40);
+    for (int column = 0; column < header.count(); ++column) {
+        header.setSectionResizeMode(
+            column, column == textColumn ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     }
 }
 
@@ -118,6 +126,7 @@ AnalysisPage::~AnalysisPage() {
 
 void AnalysisPage::SetLexiconLoader(LexiconLoader loader) {
     loadLexicon_ = std::move(loader);
+    dictionaries_ = {};
     lexicon_ = {};
 }
 
@@ -127,7 +136,7 @@ void AnalysisPage::SetUpViews() {
     core.setModel(core_);
     QHeaderView& coreHeader = *core.header();
     coreHeader.setSectionsMovable(false);
-    SetColumnWidths(coreHeader, kCoreColumnWidths);
+    FitFiguresLeavingTheRestToText(coreHeader, CoreModel::kTextColumn);
     coreHeader.setSortIndicator(CoreModel::kCountColumn, Qt::DescendingOrder);
     coreHeader.setSortIndicatorShown(true);
     core.setSortingEnabled(true);
@@ -136,7 +145,16 @@ void AnalysisPage::SetUpViews() {
     density_ = new DensityModel(this);
     ui_->TreeViewDensity->setModel(density_);
     ui_->TreeViewDensity->header()->setSectionsMovable(false);
-    SetColumnWidths(*ui_->TreeViewDensity->header(), kDensityColumnWidths);
+    FitFiguresLeavingTheRestToText(*ui_->TreeViewDensity->header(), DensityModel::kKeywordColumn);
+
+    // The forms read as a caption that scrolls, not as an input box.
+    QPlainTextEdit& forms = *ui_->MemoForms;
+    forms.viewport()->setAutoFillBackground(false);
+    forms.setBackgroundVisible(false);
+    forms.document()->setDocumentMargin(0);
+
+    // The bar shows only while there is work to follow: idle, it would look like an empty box.
+    ui_->ProgressBarAnalysis->hide();
 
     fields_ = new FieldsModel(this);
     ui_->TreeViewFields->setModel(fields_);
@@ -152,7 +170,8 @@ void AnalysisPage::SetUpViews() {
         item->setToolTip(1, line.formula);
     }
 
-    SetTextColor(*ui_->LabelDensityWarning, kWarningColor);
+    SetTextColor(*ui_->LabelDensityWarning,
+                 BandColor(semantics::NormBand::Red, ui_->LabelDensityWarning->palette()));
 
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setObjectName(QStringLiteral("RefreshTimer"));
@@ -182,18 +201,9 @@ void AnalysisPage::ConnectHandlers() {
     // when the page is shown (and at once when it is shown already).
     connect(refreshTimer_, &QTimer::timeout, this,
             [this] { RunHandler(this, [this] { Refresh(); }); });
-    connect(textBox_.document(), &QTextDocument::contentsChanged, this, [this] {
-        ++current_.text;
-        // An analysis of the old text is of no more use: it stops rather than keep a core busy
-        // while the user types.
-        if (running_ && runningAnalyses_) {
-            runner_->Cancel();
-            running_.reset();
-            ++generation_;
-            ShowProgress(0);
-        }
-        if (isVisible()) refreshTimer_->start();
-    });
+    connect(textBox_.document(), &QTextDocument::contentsChanged, this, &AnalysisPage::TextChanged);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &AnalysisPage::ContextMenu);
     QAbstractItemModel& keywordModel = *keywords_.model();
     const auto keywordsChanged = [this] {
         ++current_.keywords;
@@ -212,6 +222,42 @@ void AnalysisPage::SetPageFields(std::optional<PageFields> fields) {
     ui_->ButtonTakeFields->setEnabled(pageFields_.has_value());
     ++current_.fields;
     if (isVisible()) refreshTimer_->start();
+}
+
+void AnalysisPage::TextChanged() {
+    ++current_.text;
+    ShowWhetherOutdated();
+    // An analysis of the old text is of no more use: it stops rather than keep a core busy
+    // while the user types.
+    if (running_ && runningAnalyses_) {
+        runner_->Cancel();
+        running_.reset();
+        ++generation_;
+        ShowProgress(0);
+    }
+    if (isVisible()) refreshTimer_->start();
+}
+
+void AnalysisPage::ContextMenu(const QPoint& position) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* functionWords = menu->addAction(QStringLiteral("Служебные слова…"));
+    functionWords->setObjectName(QStringLiteral("ActionFunctionWords"));
+    // Once the menu has closed: the dialog runs an event loop of its own.
+    connect(functionWords, &QAction::triggered, this, &AnalysisPage::FunctionWordsClick,
+            Qt::QueuedConnection);
+    menu->popup(mapToGlobal(position));
+}
+
+void AnalysisPage::FunctionWordsClick() {
+    RunHandler(this, [this] {
+        FunctionWordsDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        // Function words decide the groups and every figure: the text is analysed again, with
+        // the dictionaries already open.
+        lexicon_.reset();
+        TextChanged();
+    });
 }
 
 bool AnalysisPage::IsBusy() const {
@@ -286,7 +332,8 @@ void AnalysisPage::Submit(const Versions& wanted) {
         pageFields_ && (shown_.fields != wanted.fields || shown_.keywords != wanted.keywords);
     if ((analyse || fields) && !lexicon_) {
         try {
-            lexicon_ = loadLexicon_();
+            if (!dictionaries_) dictionaries_ = loadLexicon_();
+            lexicon_ = semantics::WithUserFunctionWords(dictionaries_);
         } catch (...) {
             failed_ = wanted;
             throw;
@@ -431,6 +478,9 @@ void AnalysisPage::Show(const Outcome& outcome) {
             analysis_ = *outcome.analysis;
             analysisLexicon_ = outcome.lexicon;
         }
+        shown_ = outcome.versions;
+        failed_.reset();
+        ShowWhetherOutdated();
         if (outcome.metrics) ShowMetrics(*outcome.metrics);
         if (outcome.rows) core_->SetRows(*outcome.rows, outcome.kind);
         if (outcome.density) {
@@ -439,8 +489,6 @@ void AnalysisPage::Show(const Outcome& outcome) {
             ShowDensityWarning();
         }
         if (outcome.fieldsFound) fields_->SetKeywordsFound(outcome.keywords, *outcome.fieldsFound);
-        shown_ = outcome.versions;
-        failed_.reset();
     });
     RunHandler(this, [this] { Refresh(); });
     if (!running_) emit AnalysisShown();
@@ -456,6 +504,7 @@ void AnalysisPage::TaskFailed() {
 void AnalysisPage::ShowProgress(int percent) {
     ui_->ProgressBarAnalysis->setRange(0, 100);
     ui_->ProgressBarAnalysis->setValue(percent);
+    ui_->ProgressBarAnalysis->setVisible(running_.has_value());
     if (!dictionariesLoading_) return;
     dictionariesLoading_ = false;
     if (isVisible()) emit StatusMessage(QString());
@@ -463,15 +512,29 @@ void AnalysisPage::ShowProgress(int percent) {
 
 void AnalysisPage::ShowDictionariesLoading() {
     ui_->ProgressBarAnalysis->setRange(0, 0);
+    ui_->ProgressBarAnalysis->show();
     if (dictionariesLoading_) return;
     dictionariesLoading_ = true;
     if (isVisible()) emit StatusMessage(DictionariesLoadingMessage());
 }
 
+void AnalysisPage::ShowWhetherOutdated() {
+    const bool outdated = shown_.text != current_.text;
+    core_->SetOutdated(outdated);
+    ui_->ButtonAddToKeywords->setEnabled(!outdated);
+}
+
 void AnalysisPage::ShowMetrics(const semantics::TextMetrics& metrics) {
     const std::vector<MetricLine> lines = MetricLines(metrics);
     for (std::size_t row = 0; row < lines.size(); ++row) {
-        ui_->TreeMetrics->topLevelItem(static_cast<int>(row))->setText(1, lines[row].value);
+        const MetricLine& line = lines[row];
+        QTreeWidgetItem& item = *ui_->TreeMetrics->topLevelItem(static_cast<int>(row));
+        item.setText(1, line.value);
+        if (!line.band) continue;
+        // The colour says where the figure stands against its norm; the tooltip says it too.
+        item.setForeground(1, BandColor(*line.band, ui_->TreeMetrics->palette()));
+        item.setToolTip(1, line.formula + QStringLiteral("\nЗдесь: ") + BandWord(*line.band) +
+                               QLatin1Char('.'));
     }
 }
 
@@ -488,22 +551,21 @@ void AnalysisPage::ShowDensityWarning() {
 void AnalysisPage::CurrentRowChanged() {
     RunHandler(this, [this] {
         const QModelIndex current = ui_->TreeViewCore->selectionModel()->currentIndex();
-        QLabel& label = *ui_->LabelForms;
+        QPlainTextEdit& forms = *ui_->MemoForms;
         if (!current.isValid()) {
-            label.clear();
+            forms.clear();
             return;
         }
+        // Every form: a long list scrolls.
         const CoreTableRow& row = core_->Row(current.row());
-        const QString text = row.text + QStringLiteral(": ") + FormsLine(row);
-        label.setText(label.fontMetrics().elidedText(
-            text, Qt::ElideRight,
-            label.width() * kFormLines - label.fontMetrics().averageCharWidth() * 8));
-        label.setToolTip(text.size() == label.text().size() ? QString() : text);
+        forms.setPlainText(row.text + QStringLiteral(": ") + FormsLine(row));
     });
 }
 
 void AnalysisPage::ButtonAddToKeywordsClick() {
     RunHandler(this, [this] {
+        // Rows of a text that has changed since are not the text's words any more.
+        if (core_->IsOutdated()) return;
         std::set<QString> present;
         for (int row = 0; row < keywords_.count(); ++row)
             present.insert(keywords_.item(row)->text());

@@ -70,6 +70,9 @@ public slots:
     void CopySelectedRows();
     void OptionsChanged();
     void CurrentRowChanged();
+    // The context menu's "Служебные слова…": the user's own function words are edited, and the
+    // text is analysed again with them.
+    void FunctionWordsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +92,10 @@ private:
     struct Outcome;
 
     void SetUpViews();
+    // The text or what the analysis counts in it changed: the rows shown are outdated, and an
+    // analysis of the old one stops.
+    void TextChanged();
+    void ContextMenu(const QPoint& position);
     void ConnectHandlers();
     // Starts the work that brings the page up to date, if it is shown and needs any.
     // `retry` asks again for what failed last time.
@@ -101,6 +108,8 @@ private:
     void ShowProgress(int percent);
     // The bar turns busy and the status bar says so until ShowProgress.
     void ShowDictionariesLoading();
+    // Greys the rows and refuses to add them while they are of an older text than the box's.
+    void ShowWhetherOutdated();
     void ShowMetrics(const semantics::TextMetrics& metrics);
     void ShowDensityWarning();
     void UpdateOptionControls();
@@ -116,6 +125,7 @@ private:
     QTimer* refreshTimer_ = nullptr;
 
     LexiconLoader loadLexicon_;
+    std::shared_ptr<const semantics::Lexicon> dictionaries_;     // what the loader gave
     std::shared_ptr<const semantics::Lexicon> lexicon_;          // the next analysis's
     std::shared_ptr<const semantics::Lexicon> analysisLexicon_;  // the one analysis_ refers to
     bool dictionariesLoading_ = false;

@@ -27,7 +27,8 @@ std::vector<CoreTableRow::Form> TableForms(const std::vector<semantics::FormCoun
 }
 
 QString FormsTooltip(const CoreTableRow& row) {
-    QStringList lines;
+    // The row's own text first: a long phrase does not fit its column.
+    QStringList lines{row.text};
     const std::size_t shown = std::min(row.forms.size(), kMostTooltipForms);
     for (std::size_t i = 0; i < shown; ++i) {
         lines.append(row.forms[i].text + QStringLiteral(" — ") + ShownCount(row.forms[i].count));
@@ -91,8 +92,9 @@ QVariant CoreModel::data(const QModelIndex& index, int role) const {
             if (index.column() == kTextColumn) return {};
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:
-            // Function words are shown, when asked for, in the colour of disabled text.
-            if (!row.functionWord) return {};
+            // Function words are shown, when asked for, in the colour of disabled text, and so
+            // is every row of a text that has changed since.
+            if (!row.functionWord && !outdated_) return {};
             return QPalette().brush(QPalette::Disabled, QPalette::Text);
         default:
             return {};
@@ -133,6 +135,10 @@ QVariant CoreModel::headerData(int section, Qt::Orientation orientation, int rol
     }
     if (role == Qt::TextAlignmentRole && section != kTextColumn) {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    // A first click on a figure's caption puts the largest first.
+    if (role == Qt::InitialSortOrderRole) {
+        return static_cast<int>(section == kTextColumn ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
     return {};
 }
@@ -208,6 +214,15 @@ void CoreModel::SetRows(std::vector<CoreTableRow> rows, Kind kind) {
     ranks_ = sorted;
     endResetModel();
     if (kindChanged) emit headerDataChanged(Qt::Horizontal, kTextColumn, kTextColumn);
+}
+
+void CoreModel::SetOutdated(bool outdated) {
+    if (outdated_ == outdated) return;
+    outdated_ = outdated;
+    if (!rows_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1),
+                         {Qt::ForegroundRole});
+    }
 }
 
 }  // namespace quillmark::ui

@@ -29,7 +29,7 @@ QString FormsLine(const CoreTableRow& row);
 
 // The semantic core or the phrases of a text: text, total, per cent and number of forms. The
 // rows come in the engine's order (most frequent first); a header click sorts them by any
-// column, and new rows keep the sort chosen last.
+// column (a count most frequent first), and new rows keep the sort chosen last.
 class CoreModel : public TableModel {
     Q_OBJECT
 
@@ -45,6 +45,9 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void SetRows(std::vector<CoreTableRow> rows, Kind kind);
+    // Rows of a text that has changed since are shown greyed until new rows come.
+    void SetOutdated(bool outdated);
+    bool IsOutdated() const { return outdated_; }
     const CoreTableRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
     Kind kind() const { return kind_; }
 
@@ -56,6 +59,7 @@ private:
     std::vector<CoreTableRow> rows_;  // as shown
     std::vector<int> ranks_;          // each shown row's position in the engine's order
     Kind kind_ = Kind::Words;
+    bool outdated_ = false;
     int sortColumn_ = kCountColumn;
     Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
 };

@@ -1,6 +1,7 @@
 #include "ui/density_model.h"
 
 #include <QBrush>
+#include <QPalette>
 #include <algorithm>
 
 #include "ui/analysis_texts.h"
@@ -8,7 +9,9 @@
 namespace quillmark::ui {
 namespace {
 
-const QColor kTooDenseColor(0xC0, 0x00, 0x00);
+QString Keyword(const semantics::DensityRow& row) {
+    return QString::fromUtf8(row.keyword.data(), static_cast<qsizetype>(row.keyword.size()));
+}
 
 }  // namespace
 
@@ -19,17 +22,18 @@ QVariant DensityModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             switch (index.column()) {
                 case kKeywordColumn:
-                    return QString::fromUtf8(row.keyword.data(),
-                                             static_cast<qsizetype>(row.keyword.size()));
+                    return Keyword(row);
                 case kOccurrencesColumn:
                     return ShownCount(row.occurrences);
                 default:
                     return ShownDecimal(row.density);
             }
         case Qt::ToolTipRole: {
-            QString tip = QStringLiteral("Плотность = %1 × %2 / %3 × 100 = %4 %")
-                              .arg(ShownCount(row.occurrences), ShownCount(row.keywordWords),
-                                   ShownCount(words_), ShownDecimal(row.density));
+            // The keyword first: a long one does not fit its column.
+            QString tip =
+                Keyword(row) + QStringLiteral("\nПлотность = %1 × %2 / %3 × 100 = %4 %")
+                                   .arg(ShownCount(row.occurrences), ShownCount(row.keywordWords),
+                                        ShownCount(words_), ShownDecimal(row.density));
             if (row.tooDense) {
                 tip += QStringLiteral("\nВыше %1 %: ключевое слово повторяется слишком часто")
                            .arg(semantics::DensityWarningPercent);
@@ -37,8 +41,12 @@ QVariant DensityModel::data(const QModelIndex& index, int role) const {
             return tip;
         }
         case Qt::ForegroundRole:
+            // The density itself in its band's colour; the whole row red when too dense.
+            if (index.column() == kDensityColumn) {
+                return QBrush(BandColor(semantics::DensityNorm.BandOf(row.density), QPalette()));
+            }
             if (!row.tooDense) return {};
-            return QBrush(kTooDenseColor);
+            return QBrush(BandColor(semantics::NormBand::Red, QPalette()));
         case Qt::TextAlignmentRole:
             if (index.column() == kKeywordColumn) return {};
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -69,8 +77,9 @@ QVariant DensityModel::headerData(int section, Qt::Orientation orientation, int 
                     "формах");
             default:
                 return QStringLiteral(
-                    "Плотность = вхождения × слов в ключевом слове / все "
-                    "слова × 100");
+                           "Плотность = вхождения × слов в ключевом слове / все "
+                           "слова × 100\n") +
+                       NormText(semantics::DensityNorm, QStringLiteral(" %"));
         }
     }
     if (role == Qt::TextAlignmentRole && section != kKeywordColumn) {

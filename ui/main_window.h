@@ -94,6 +94,9 @@ private:
     void ShowFileEncoding(const ImportSummary& summary);
     void ShowFileEncoding(Encoding encoding, std::size_t replaced);
     void ShowFileEncoding(const QString& name, std::size_t replaced);
+    // The count of characters written as references belongs to the text file read last: it
+    // goes once the text box holds something else.
+    void ForgetReplacedCount();
     PageEncoding ChosenPageEncoding() const;
     PageTemplate ChosenPageTemplate() const;
 
@@ -125,6 +128,9 @@ private:
     // The status bar has said that the analysis counts a page's scripts and styles.
     bool hiddenTextNoticeShown_ = false;
     AnalysisPage* analysisPage_ = nullptr;
+    // What the status bar's encoding panel names, and whether its count is the text box's.
+    QString shownEncodingName_;
+    bool shownCountIsTextFiles_ = false;
     PageEntryWatch* page2Entry_ = nullptr;
     // SaveDialog1's file name: the page saved last, which "Просмотр" opens.
     QString saveFileName_;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextDocument>
 
 #include "analysis/text_import.h"
 #include "documents/office_document.h"
@@ -48,6 +49,11 @@ void TForm1::SetUpEncodings() {
             &TForm1::MemoTextContextPopup);
     connect(ui_->CheckBoxPageUtf8, &QCheckBox::clicked, this, &TForm1::CheckBoxPageUtf8Click);
     visibleTextOnly_ = VisibleTextOnly();
+    // Typed, pasted or replaced: the text no longer is the file's as read. A file being read
+    // changes the box first and then shows its own count.
+    connect(ui_->MemoText->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (shownCountIsTextFiles_) ForgetReplacedCount();
+    });
 }
 
 void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
@@ -68,6 +74,7 @@ void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
     textFileEncoding_ = summary.encoding;
     textFileIsDocument_ = IsDocument(summary.kind);
     ShowFileEncoding(summary);
+    shownCountIsTextFiles_ = summary.replaced > 0;
     analysisPage_->SetPageFields(summary.fields);
     if (summary.holdsHiddenText && !visibleTextOnly_ && !hiddenTextNoticeShown_) {
         hiddenTextNoticeShown_ = true;
@@ -99,6 +106,13 @@ void TForm1::ShowFileEncoding(const QString& name, std::size_t replaced) {
         text += QStringLiteral(" · символов записано как &#код;: %1").arg(replaced);
     }
     statusEncoding_->setText(text);
+    shownEncodingName_ = name;
+    shownCountIsTextFiles_ = false;
+}
+
+void TForm1::ForgetReplacedCount() {
+    if (statusEncoding_->text().isEmpty()) return;
+    ShowFileEncoding(shownEncodingName_, 0);
 }
 
 void TForm1::MemoTextContextPopup(const QPoint& position) {

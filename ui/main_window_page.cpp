@@ -86,6 +86,8 @@ void TForm1::ButtonCreatePageClick() {
                   {title, keywords, description, textLines, caption, homePage}, data_.PageLines);
         ReplaceTextUndoably(*ui_->MemoHTMLCode, FromPageText(JoinLines(data_.PageLines), encoding));
         ui_->ButtonSavePage->setEnabled(true);
+        // The page is made of what the boxes hold now, not of the file read last.
+        ForgetReplacedCount();
     });
 }
 

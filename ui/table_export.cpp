@@ -14,6 +14,8 @@ QString TabSeparatedRows(const CoreModel& model, std::span<const int> rows) {
             if (column != 0) text += QLatin1Char('\t');
             text += model.index(row, column).data().toString();
         }
+        // The forms too, as the CSV file has them.
+        text += QLatin1Char('\t') + FormsLine(model.Row(row));
         text += QLatin1Char('\n');
     }
     return text;

@@ -9,8 +9,8 @@
 
 namespace quillmark::ui {
 
-// The given rows of the analysis table as tab-separated lines, columns as shown; for the
-// clipboard.
+// The given rows of the analysis table as tab-separated lines, columns as shown, then the
+// forms in one field ("наука 22, науки 18"); for the clipboard.
 QString TabSeparatedRows(const CoreModel& model, std::span<const int> rows);
 
 // The whole table in the order shown, as CSV in UTF-8 with a header line, in the columns

@@ -4,8 +4,8 @@
 Runs inside an X server with a window manager and an accessibility bus (desktop_session_test.sh
 sets them up). Checks what only a real desktop shows: the home page link and the check box
 through AT-SPI, Ctrl+Tab onto the second page, typed keywords surviving a switch to another
-window and back, the third page's semantic core and its button, and closing on a page that is
-not saved.
+window and back, the third page's semantic core, its button and its context menu's function
+words, and closing on a page that is not saved.
 
 Usage: desktop_session_test.py BINARY WORKDIR OPENED_LOG
 """
@@ -333,6 +333,29 @@ def main():
         wait_for("the chosen word counted in the status line",
                  lambda: find(app, "label", "Найдено слов: 0   Ключевые слова: 2"))
         check(True, "a row of the third page's core joins the keyword list")
+
+        # A right click on the page offers the function words; one added there leaves the core
+        # at once and is kept where quillmark-cli reads it too.
+        # Qt keeps popup menus off the accessibility bus: the menu's one item is chosen by keys.
+        x, y, width, height = core.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+        def shown_windows():
+            return set(xdotool_output("search", "--onlyvisible", "--pid",
+                                      str(app_process.pid))[0].split())
+
+        before = shown_windows()
+        xdotool("click", "3")
+        wait_for("the context menu", lambda: shown_windows() - before)
+        xdotool("key", "Down", "Return")
+        dialog = wait_for("the function words dialog",
+                          lambda: find(app, "dialog", "Служебные слова"))
+        node(dialog, "text", "Новое служебное слово").queryEditableText().setTextContents("сад")
+        act(node(dialog, "push button", "Добавить"), "Press")
+        act(node(dialog, "push button", "Сохранить"), "Press")
+        wait_for("сад to leave the core", lambda: find_named(core, "сад") is None, timeout=60)
+        saved = os.path.join(os.environ["XDG_DATA_HOME"], "quillmark", "function-words.txt")
+        with open(saved, encoding="utf-8") as words:
+            check(words.read() == "сад\n", "the function words dialog saves the user's words")
 
         # Closing on the unsaved page asks; Cancel keeps the window, Save saves and closes.
         def close_and_answer(answer):

@@ -61,6 +61,7 @@ export PATH="$workdir/bin:$PATH"
 
 # The program's own folders (the save dialog's documents folder among them) stay in the test's.
 export HOME="$workdir/home"
+export XDG_DATA_HOME="$HOME/.local/share"
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb

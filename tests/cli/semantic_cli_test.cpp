@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "cli_test_support.h"
+#include "scoped_variable.h"
 #include "semantics/semantic_analysis.h"
+#include "semantics/user_function_words.h"
 #include "text/codepage.h"
 #include "text/line_list.h"
 
@@ -14,6 +18,7 @@ namespace quillmark::cli {
 namespace {
 
 using nlohmann::json;
+using quillmark::testing::ScopedVariable;
 using testing::Cp;
 using testing::Outcome;
 using testing::RunTool;
@@ -108,6 +113,29 @@ TEST_F(SemanticCli, ExtraFunctionWordsAreHonoured) {
               "quillmark-cli: Cannot open file " + missing + ".\nNo such file or directory\n");
 }
 
+TEST_F(SemanticCli, TheUsersOwnFunctionWordsAreReadByDefault) {
+    const std::string file = Write("science.txt", kScience);
+    const std::string plain = Succeeds({"core", file}).out;
+    // The list the window edits: UTF-8, one word a line, under XDG_DATA_HOME.
+    const TempDir data;
+    std::filesystem::create_directories(data.path() / "quillmark");
+    data.Write("quillmark/function-words.txt", "жизнь\nидёт\n");
+    ScopedVariable xdg("XDG_DATA_HOME", data.path().string());
+    EXPECT_EQ(semantics::UserFunctionWordsFile(),
+              (data.path() / "quillmark" / "function-words.txt").string());
+    EXPECT_EQ(Succeeds({"core", file}).out,
+              "5\t31.25\tнаука\tнаука 2, науке 1, наукой 1, науку 1\n");
+    const std::string stats = Succeeds({"stats", file}).out;
+    EXPECT_NE(stats.find("function_words\t8\n"), std::string::npos) << stats;
+    // Beside a --function-words file, not instead of it.
+    const std::string extra = Write("extra.txt", "наука\n");
+    EXPECT_EQ(Succeeds({"core", "--function-words", extra, file}).out, "");
+
+    // Without the file, the built-in list alone.
+    std::filesystem::remove(data.path() / "quillmark" / "function-words.txt");
+    EXPECT_EQ(Succeeds({"core", file}).out, plain);
+}
+
 TEST_F(SemanticCli, StatsGiveEveryMetricByItsFormula) {
     // Characters: 14 + 30 + 38 = 82 (line breaks are no characters); 12 + 24 + 33 = 69 of
     // them are no spaces. Words 16; distinct words 12 (наука, и, жизнь, в, науке, жизни,
@@ -158,7 +186,9 @@ TEST_F(SemanticCli, StatsGiveEveryMetricByItsFormula) {
         "sentences": 4, "syllables": 29, "letters": 64, "complex_words": 0,
         "flesch_reading_ease": 92.7, "readability_grade": -3.97, "grade_fk": -3.01,
         "grade_cl": -10.44, "grade_smog": -1.43, "grade_dc": -0.59, "grade_ari": -4.34,
-        "spelling_errors": 0, "style_findings": 0, "long_sentences": 0, "repeats": 2})"));
+        "spelling_errors": 0, "style_findings": 0, "long_sentences": 0, "repeats": 2,
+        "water_percent_band": "yellow", "classic_nausea_band": "green",
+        "academic_nausea_band": "red"})"));
 
     std::string csv = "name,value\r\n";
     for (const char c : expected) csv += c == '\t' ? "," : c == '\n' ? "\r\n" : std::string(1, c);

@@ -4,11 +4,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -20,15 +26,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "form_fixture.h"
+#include "scoped_variable.h"
 #include "semantics/fake_lemmatiser.h"
+#include "temp_dir.h"
 #include "text/codepage.h"
 #include "text/error.h"
 #include "ui/analysis_page.h"
+#include "ui/analysis_texts.h"
 
 namespace quillmark::ui::testing {
 namespace {
@@ -130,6 +141,10 @@ protected:
         return rows;
     }
 
+    std::string Forms() const {
+        return Find<QPlainTextEdit>("MemoForms")->toPlainText().toStdString();
+    }
+
     void SelectCoreRows(const std::vector<int>& rows) {
         QTreeView& view = *Find<QTreeView>("TreeViewCore");
         view.clearSelection();
@@ -164,12 +179,43 @@ TEST_F(AnalysisPageTest, FillsFromTheTextBoxWhenShownAndAgainAfterTheTextChanges
     for (int row = 0; row < tree.topLevelItemCount(); ++row) {
         EXPECT_FALSE(tree.topLevelItem(row)->toolTip(0).isEmpty()) << row;
     }
-    EXPECT_EQ(Find<QProgressBar>("ProgressBarAnalysis")->value(), 0);
+    // Водность, classic and academic тошнота are coloured by their norms' bands, which their
+    // tooltips state with their source.
+    const struct {
+        int row;
+        semantics::NormBand band;
+        const char* word;
+    } bands[] = {{6, semantics::NormBand::Yellow, "высоко"},
+                 {7, semantics::NormBand::Green, "естественно"},
+                 {8, semantics::NormBand::Red, "слишком высоко"}};
+    for (const auto& expected : bands) {
+        const QTreeWidgetItem& item = *tree.topLevelItem(expected.row);
+        SCOPED_TRACE(item.text(0).toStdString());
+        EXPECT_EQ(item.foreground(1).color(), BandColor(expected.band, tree.palette()));
+        EXPECT_TRUE(item.toolTip(0).contains(QStringLiteral("Норма: до ")));
+        EXPECT_TRUE(item.toolTip(0).contains(QStringLiteral("не публикуют своих формул")));
+        EXPECT_TRUE(item.toolTip(1).endsWith(QStringLiteral("Здесь: ") +
+                                             QString::fromUtf8(expected.word) + u'.'));
+    }
+    EXPECT_EQ(tree.topLevelItem(2)->foreground(1).style(), Qt::NoBrush);
+    // Light and dark themes each get tones that read on them.
+    QPalette dark;
+    dark.setColor(QPalette::Base, Qt::black);
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    for (const auto band :
+         {semantics::NormBand::Green, semantics::NormBand::Yellow, semantics::NormBand::Red}) {
+        EXPECT_GT(BandColor(band, dark).lightness(), 110);
+        EXPECT_LT(BandColor(band, light).lightness(), 110);
+    }
+
+    // Idle, the bar is not shown.
+    EXPECT_TRUE(Find<QProgressBar>("ProgressBarAnalysis")->isHidden());
 
     // The forms of the chosen row.
     QTreeView& core = *Find<QTreeView>("TreeViewCore");
     core.setCurrentIndex(core.model()->index(1, 0));
-    EXPECT_EQ(Find<QLabel>("LabelForms")->text().toStdString(), "расти: растёт 3, растут 1");
+    EXPECT_EQ(Forms(), "расти: растёт 3, растут 1");
 
     // Back on the first page the text changes; the third page follows when shown again.
     ShowPage(0);
@@ -177,7 +223,7 @@ TEST_F(AnalysisPageTest, FillsFromTheTextBoxWhenShownAndAgainAfterTheTextChanges
     ShowPage(2);
     EXPECT_EQ(CoreRows(), (std::vector<std::string>{"сад 3 75,00 1"}));
     EXPECT_EQ(Metrics()["Слов"], "4");
-    EXPECT_TRUE(Find<QLabel>("LabelForms")->text().isEmpty());
+    EXPECT_TRUE(Forms().empty());
 
     // An empty text gives an empty page.
     ShowPage(0);
@@ -263,6 +309,17 @@ TEST_F(AnalysisPageTest, SortsByAnyColumnWithAnArrowAndKeepsTheSortForNewRows) {
     EXPECT_EQ(firstOrder, reversed);
     EXPECT_NE(firstOrder, CoreRows());
 
+    // The first click on a figure's caption puts the most frequent first, whatever the
+    // order chosen before.
+    for (const int column : {1, 2, 3}) {
+        header.setSortIndicator(0, Qt::AscendingOrder);
+        const QPoint onFigure(header.sectionPosition(column) + 5, header.height() / 2);
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, onFigure);
+        EXPECT_EQ(header.sortIndicatorSection(), column);
+        EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder) << column;
+        EXPECT_EQ(CoreRows().front(), "морковь 5 29,41 2") << column;
+    }
+
     header.setSortIndicator(0, Qt::AscendingOrder);
     Find<QSpinBox>("SpinBoxMinRepeats")->setValue(1);
     WaitForPage();
@@ -295,7 +352,7 @@ TEST_F(AnalysisPageTest, ChosenRowsJoinTheKeywordListAndItsDensity) {
                   .data(Qt::ToolTipRole)
                   .toString()
                   .toStdString(),
-              "Плотность = 5 × 1 / 17 × 100 = 29,41 %\n"
+              "морковь\nПлотность = 5 × 1 / 17 × 100 = 29,41 %\n"
               "Выше 3 %: ключевое слово повторяется слишком часто");
 
     // A word already in the list is not added again; a double click adds its row, and so
@@ -330,7 +387,7 @@ TEST_F(AnalysisPageTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
     SelectCoreRows({2, 0});
     QTest::keyClick(&core, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              "морковь\t5\t29,41\t2\nсвекла\t2\t11,76\t1\n");
+              "морковь\t5\t29,41\t2\tморковь 4, моркови 1\nсвекла\t2\t11,76\t1\tсвёкла 2\n");
 }
 
 TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
@@ -384,6 +441,89 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     EXPECT_EQ(message.icon, QMessageBox::Critical);
 }
 
+TEST_F(AnalysisPageTest, TheUsersOwnFunctionWordsAreEditedSavedAndCountedAtOnce) {
+    const quillmark::testing::TempDir data;
+    const quillmark::testing::ScopedVariable xdg("XDG_DATA_HOME", data.path().string());
+    const std::filesystem::path file = data.path() / "quillmark" / "function-words.txt";
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    ASSERT_EQ(CoreRows().size(), 3U);
+
+    // Runs `act` on the dialog the context menu's "Служебные слова…" opens.
+    const auto edit = [this](const std::function<void(QDialog&)>& act) {
+        emit page->customContextMenuRequested(QPoint(5, 5));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        auto* action = menu->findChild<QAction*>(QStringLiteral("ActionFunctionWords"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QStringLiteral("Служебные слова…"));
+        bool done = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || done) return;
+            done = true;
+            act(*dialog);
+        });
+        poll.start(5);
+        action->trigger();
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        QTest::qWait(0);
+        WaitForPage();
+    };
+    const auto child = [](QDialog& dialog, const char* name) {
+        return dialog.findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    const auto click = [](QDialog& dialog, QDialogButtonBox::StandardButton button) {
+        dialog.findChild<QDialogButtonBox*>()->button(button)->click();
+    };
+
+    // The built-in list is shown and read-only; the user's words are added, removed and saved.
+    edit([&](QDialog& dialog) {
+        auto& builtIn = *static_cast<QListWidget*>(child(dialog, "ListBoxBuiltIn"));
+        EXPECT_FALSE(builtIn.findItems(QStringLiteral("и"), Qt::MatchExactly).isEmpty());
+        EXPECT_FALSE(builtIn.item(0)->flags() & Qt::ItemIsEditable);
+        EXPECT_EQ(builtIn.selectionMode(), QAbstractItemView::NoSelection);
+        auto& own = *static_cast<QListWidget*>(child(dialog, "ListBoxOwn"));
+        EXPECT_EQ(own.count(), 0);
+        static_cast<QLineEdit*>(child(dialog, "EditWord"))->setText(QStringLiteral("Морковь сад"));
+        static_cast<QPushButton*>(child(dialog, "ButtonAddWord"))->click();
+        static_cast<QLineEdit*>(child(dialog, "EditWord"))->setText(QStringLiteral("морковь"));
+        static_cast<QPushButton*>(child(dialog, "ButtonAddWord"))->click();
+        ASSERT_EQ(own.count(), 2);
+        own.item(1)->setSelected(true);
+        static_cast<QPushButton*>(child(dialog, "ButtonRemoveWords"))->click();
+        click(dialog, QDialogButtonBox::Save);
+    });
+    EXPECT_EQ(ReadFile(QString::fromStdString(file.string())), "морковь\n");
+    // The text is analysed again at once: морковь is a function word now.
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"расти 4 23,53 2", "свекла 2 11,76 1"}));
+    EXPECT_EQ(Metrics()["Служебных слов"], "9");
+
+    // Cancelled, nothing changes; the saved words come back the next time.
+    edit([&](QDialog& dialog) {
+        auto& own = *static_cast<QListWidget*>(child(dialog, "ListBoxOwn"));
+        ASSERT_EQ(own.count(), 1);
+        EXPECT_EQ(own.item(0)->text(), QStringLiteral("морковь"));
+        static_cast<QLineEdit*>(child(dialog, "EditWord"))->setText(QStringLiteral("расти"));
+        static_cast<QPushButton*>(child(dialog, "ButtonAddWord"))->click();
+        click(dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(ReadFile(QString::fromStdString(file.string())), "морковь\n");
+    EXPECT_EQ(CoreRows().size(), 2U);
+
+    // All removed: the built-in list alone again.
+    edit([&](QDialog& dialog) {
+        auto& own = *static_cast<QListWidget*>(child(dialog, "ListBoxOwn"));
+        own.selectAll();
+        static_cast<QPushButton*>(child(dialog, "ButtonRemoveWords"))->click();
+        click(dialog, QDialogButtonBox::Save);
+    });
+    EXPECT_EQ(ReadFile(QString::fromStdString(file.string())), "");
+    EXPECT_EQ(CoreRows().size(), 3U);
+}
+
 // Holds every look-up until the test opens it, so that an analysis is caught while it runs.
 class GateLemmatiser : public semantics::Lemmatiser {
 public:
@@ -395,6 +535,106 @@ public:
     mutable std::atomic<int> lookups{0};
     std::atomic<bool> open{false};
 };
+
+TEST_F(AnalysisPageTest, RowsOfAnOlderTextAreGreyedAndNotAddedUntilTheNewOnesAreShown) {
+    GateLemmatiser& gate = AnalyseWith(std::make_unique<GateLemmatiser>());
+    gate.open = true;
+    EnterText("MemoText", Cp("Старый текст, старый текст."));
+    ShowPage(2);
+    QTreeView& core = *Find<QTreeView>("TreeViewCore");
+    const auto greyed = [&core] {
+        return core.model()->index(0, 1).data(Qt::ForegroundRole).isValid();
+    };
+    EXPECT_FALSE(greyed());
+    EXPECT_TRUE(Find<QPushButton>("ButtonAddToKeywords")->isEnabled());
+
+    gate.open = false;
+    const int lookups = gate.lookups;
+    EnterText("MemoText", Cp("Новый текст, новый текст, новый."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.lookups > lookups; }, 20000));
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"старый 2 50,00 1", "текст 2 50,00 1"}));
+    EXPECT_TRUE(greyed());
+    EXPECT_FALSE(Find<QPushButton>("ButtonAddToKeywords")->isEnabled());
+    EXPECT_FALSE(Find<QProgressBar>("ProgressBarAnalysis")->isHidden());
+    // Neither a double click nor Enter adds a row of the old text.
+    DoubleClickRow(&core, 0);
+    SelectCoreRows({1});
+    QTest::keyClick(&core, Qt::Key_Return);
+    EXPECT_TRUE(KeywordEntries().empty());
+
+    gate.open = true;
+    WaitForPage();
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"новый 3 60,00 1", "текст 2 40,00 1"}));
+    EXPECT_FALSE(greyed());
+    EXPECT_TRUE(Find<QPushButton>("ButtonAddToKeywords")->isEnabled());
+    DoubleClickRow(&core, 0);
+    EXPECT_EQ(KeywordEntries(), (std::vector<Text>{Cp("новый")}));
+}
+
+TEST_F(AnalysisPageTest, FiguresAreNeverCutAndLongTextsAreWholeInTooltipsAndTheFormsBox) {
+    // 600 occurrences of a long phrase and 40 forms of one word (the fake dictionary groups
+    // unknown words by their first five letters).
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "Механизмом трансформации. ";
+    const std::string endings[] = {"а", "б", "в", "г", "д", "е", "ж", "з"};
+    std::string longForms;
+    for (const std::string& first : endings) {
+        for (const char* second : {"а", "о", "у", "ы", "э"}) {
+            text += "Садовникк" + first + second + " садовникк" + first + second + ". ";
+        }
+    }
+    AnalyseWith(std::make_unique<semantics::testing::FakeLemmatiser>(
+        std::map<std::string, std::vector<std::string>>{}));
+    EnterText("MemoText", Cp(text));
+    SetKeywords(
+        {Cp("механизмом"), Cp("очень длинное ключевое слово которое в столбец не помещается")});
+    ShowPage(2);
+
+    const auto fits = [](const QTreeView& view, const QModelIndex& index) {
+        return view.fontMetrics().horizontalAdvance(index.data().toString()) <=
+               view.header()->sectionSize(index.column());
+    };
+    const QTreeView& density = *Find<QTreeView>("TreeViewDensity");
+    ASSERT_EQ(DensityRows().front(), "механизмом 600 46,88");
+    for (const int column : {1, 2}) EXPECT_TRUE(fits(density, density.model()->index(0, column)));
+    const QModelIndex longKeyword = density.model()->index(1, 0);
+    EXPECT_FALSE(fits(density, longKeyword));
+    EXPECT_TRUE(longKeyword.data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral(
+                        "очень длинное ключевое слово которое в столбец не помещается\n")))
+        << longKeyword.data(Qt::ToolTipRole).toString().toStdString();
+
+    // The forms of a row with many: all in the box under the table, which scrolls, and in the
+    // copy.
+    QTreeView& core = *Find<QTreeView>("TreeViewCore");
+    ASSERT_EQ(CoreRows().size(), 3U);
+    const int many = 2;
+    EXPECT_TRUE(CoreRows()[many].starts_with("садовникк")) << CoreRows()[many];
+    core.setCurrentIndex(core.model()->index(many, 0));
+    const std::string forms = Forms();
+    EXPECT_NE(forms.find("садовниккаа 2, "), std::string::npos) << forms;
+    EXPECT_NE(forms.find("садовниккзэ 2"), std::string::npos) << forms;
+    const QPlainTextEdit& box = *Find<QPlainTextEdit>("MemoForms");
+    EXPECT_GT(box.verticalScrollBar()->maximum(), 0);
+    SelectCoreRows({many});
+    core.setFocus();
+    QTest::keyClick(&core, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_NE(QApplication::clipboard()->text().toStdString().find("садовниккзэ 2\n"),
+              std::string::npos);
+
+    // A phrase longer than its column: the count is whole, the phrase in the tooltip.
+    Find<QComboBox>("ComboBoxRowKind")->setCurrentIndex(1);
+    WaitForPage();
+    ASSERT_FALSE(CoreRows().empty());
+    EXPECT_EQ(CoreRows().front(), "механизмом трансформации 600 93,75 1");
+    for (const int column : {1, 2, 3}) EXPECT_TRUE(fits(core, core.model()->index(0, column)));
+    EXPECT_TRUE(core.model()
+                    ->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("механизмом трансформации\n")));
+}
 
 TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
     GateLemmatiser& gate = AnalyseWith(std::make_unique<GateLemmatiser>());
@@ -492,6 +732,7 @@ TEST_F(AnalysisPageTest, SaysSoWhileTheDictionariesOpenAndAnalysesOnceTheyAre) {
     const QStatusBar& statusBar = *Find<QStatusBar>("StatusBar1");
     // The bar is busy (no steps) and the status bar names the wait.
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.maximum() == 0; }, 20000));
+    EXPECT_FALSE(bar.isHidden());
     EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Загрузка словарей…"));
     EXPECT_TRUE(page->IsBusy());
 
@@ -507,7 +748,7 @@ TEST_F(AnalysisPageTest, SaysSoWhileTheDictionariesOpenAndAnalysesOnceTheyAre) {
     EXPECT_EQ(CoreRows(), (std::vector<std::string>{"сад 3 75,00 2"}));
     EXPECT_TRUE(statusBar.currentMessage().isEmpty());
     EXPECT_EQ(bar.maximum(), 100);
-    EXPECT_EQ(bar.value(), 0);
+    EXPECT_TRUE(bar.isHidden());
 }
 
 TEST_F(AnalysisPageTest, DictionariesThatFailToOpenAreReportedEachTimeThePageIsShown) {
@@ -612,7 +853,7 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
         {"SpinBoxMinLength", "Длина слова не меньше"},
         {"SpinBoxMinRepeats", "Повторов не меньше"},
         {"TreeViewCore", "Семантическое ядро"},
-        {"LabelForms", "Формы выбранной строки"},
+        {"MemoForms", "Формы выбранной строки"},
         {"ButtonAddToKeywords", "Добавить в ключевые слова"},
         {"ButtonSaveCsv", "Сохранить в CSV"},
         {"ProgressBarAnalysis", "Ход анализа"},
@@ -629,8 +870,9 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
     const std::vector<std::string> order = {
         "CheckBoxGroupForms",  "CheckBoxNoFunctionWords", "ComboBoxRowKind",
         "SpinBoxMinLength",    "SpinBoxMinRepeats",       "TreeViewCore",
-        "ButtonAddToKeywords", "ButtonSaveCsv",           "TreeMetrics",
-        "ButtonTakeFields",    "TreeViewFields",          "TreeViewDensity"};
+        "MemoForms",           "ButtonAddToKeywords",     "ButtonSaveCsv",
+        "TreeMetrics",         "ButtonTakeFields",        "TreeViewFields",
+        "TreeViewDensity"};
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("CheckBoxGroupForms");
     do {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QBrush>
 #include <QItemSelectionModel>
+#include <QPalette>
 #include <QPersistentModelIndex>
 
+#include "ui/analysis_texts.h"
 #include "ui/core_model.h"
 #include "ui/density_model.h"
 #include "ui/table_export.h"
@@ -97,7 +100,7 @@ TEST(CoreModel, ShowsFiguresFormsAndFunctionWords) {
     EXPECT_EQ(model.index(1, CoreModel::kPercentColumn).data().toString().toStdString(), "13,33");
     EXPECT_EQ(model.index(0, CoreModel::kFormsColumn).data().toString().toStdString(), "3");
     EXPECT_EQ(model.index(0, 0).data(Qt::ToolTipRole).toString().toStdString(),
-              "наука — 5\nнауки — 3\nнауке — 1");
+              "наука\nнаука — 5\nнауки — 3\nнауке — 1");
     EXPECT_EQ(FormsLine(model.Row(0)).toStdString(), "наука 5, науки 3, науке 1");
     // A function word, shown when asked for, stands apart in colour and says what it is.
     EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
@@ -106,9 +109,42 @@ TEST(CoreModel, ShowsFiguresFormsAndFunctionWords) {
         model.index(2, 0).data(Qt::ToolTipRole).toString().indexOf(QStringLiteral("служебное")),
         -1);
 
-    model.SetRows({Row("белый сад", 3, 12.5, {{"белый сад", 2}, {"белого сада", 1}})},
-                  CoreModel::Kind::Phrases);
+    // Rows of a text changed since are all greyed until new rows come.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.SetOutdated(true);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        EXPECT_TRUE(model.index(row, CoreModel::kCountColumn).data(Qt::ForegroundRole).isValid());
+    }
+    model.SetOutdated(false);
+    EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
+
+    // A phrase too long for its column is whole in the tooltip.
+    model.SetRows(
+        {Row("механизмом трансформации энергии", 3, 12.5,
+             {{"механизмом трансформации энергии", 2}, {"механизм трансформации энергии", 1}})},
+        CoreModel::Kind::Phrases);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString().toStdString(), "Фраза");
+    EXPECT_TRUE(model.index(0, CoreModel::kPercentColumn)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("механизмом трансформации энергии\n")));
+}
+
+TEST(CoreModel, AFirstClickOnAFigureSortsTheLargestFirst) {
+    CoreModel model;
+    const struct {
+        int column;
+        Qt::SortOrder order;
+    } cases[] = {{CoreModel::kTextColumn, Qt::AscendingOrder},
+                 {CoreModel::kCountColumn, Qt::DescendingOrder},
+                 {CoreModel::kPercentColumn, Qt::DescendingOrder},
+                 {CoreModel::kFormsColumn, Qt::DescendingOrder}};
+    for (const auto& expected : cases) {
+        EXPECT_EQ(
+            model.headerData(expected.column, Qt::Horizontal, Qt::InitialSortOrderRole).toInt(),
+            expected.order)
+            << expected.column;
+    }
 }
 
 TEST(TableExport, ClipboardTakesTheShownColumnsAndCsvQuotesWhereNeeded) {
@@ -119,7 +155,8 @@ TEST(TableExport, ClipboardTakesTheShownColumnsAndCsvQuotesWhereNeeded) {
 
     const int chosen[] = {0, 5};
     EXPECT_EQ(TabSeparatedRows(model, chosen).toStdString(),
-              "наука\t9\t30,00\t3\n\"кавычки\"\t2\t6,67\t1\n");
+              "наука\t9\t30,00\t3\tнаука 5, науки 3, науке 1\n"
+              "\"кавычки\"\t2\t6,67\t1\t\"кавычки\" 2\n");
 
     model.sort(CoreModel::kCountColumn, Qt::AscendingOrder);
     // In the order shown, in the columns the command line writes; function words marked.
@@ -153,10 +190,24 @@ TEST(DensityModel, KeepsItsContractAndMarksTooDenseKeywords) {
               "2");
     EXPECT_EQ(model.index(1, DensityModel::kDensityColumn).data().toString().toStdString(), "4,00");
     EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString().toStdString(),
+              "белый сад\n"
               "Плотность = 2 × 2 / 100 × 100 = 4,00 %\n"
               "Выше 3 %: ключевое слово повторяется слишком часто");
     EXPECT_TRUE(model.index(1, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
+    // The density itself in its norm's colour: 3 % is high, 4 % too high.
+    const auto densityColour = [&model](int row) {
+        return model.index(row, DensityModel::kDensityColumn)
+            .data(Qt::ForegroundRole)
+            .value<QBrush>()
+            .color();
+    };
+    EXPECT_EQ(densityColour(0), BandColor(semantics::NormBand::Yellow, QPalette()));
+    EXPECT_EQ(densityColour(1), BandColor(semantics::NormBand::Red, QPalette()));
+    EXPECT_NE(model.headerData(DensityModel::kDensityColumn, Qt::Horizontal, Qt::ToolTipRole)
+                  .toString()
+                  .indexOf(QStringLiteral("Норма: до 2 %")),
+              -1);
     model.SetRows({}, 0);
     EXPECT_EQ(model.TooDenseCount(), 0);
 }

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <functional>
 
 #include "form_fixture.h"
 #include "tests/encoding_fixtures.h"
@@ -77,6 +79,42 @@ TEST_F(EncodingTest, KeywordFilesAreDecodedToo) {
     Click("ButtonOpenKeywords");
     EXPECT_EQ(KeywordEntries(), (std::vector<Text>{Cp("лес"), Cp("река &#128512;")}));
     EXPECT_EQ(EncodingPanel(), QStringLiteral("UTF-8 · символов записано как &#код;: 1"));
+}
+
+TEST_F(EncodingTest, TheCountOfReferencesGoesOnceTheTextIsNoLongerTheFiles) {
+    const QString file = QString::fromStdString(EncodingFixturePath(EncodingFixtures()[16]));
+    const QString counted = QStringLiteral("UTF-8 · символов записано как &#код;: 2");
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"typed", [this] { Type(Find<QPlainTextEdit>("MemoText"), QStringLiteral("x")); }},
+        {"pasted",
+         [this] {
+             QApplication::clipboard()->setText(QStringLiteral("вставка"));
+             Find<QPlainTextEdit>("MemoText")->paste();
+         }},
+        {"page created", [this] { Click("ButtonCreatePage"); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        OpenText(file);
+        ASSERT_EQ(EncodingPanel(), counted);
+        change.make();
+        EXPECT_EQ(EncodingPanel(), QStringLiteral("UTF-8"));
+    }
+    // Reading the file again brings the count back; a keyword file's count is not the text
+    // box's and stays while the text is typed over.
+    OpenText(file);
+    EXPECT_EQ(EncodingPanel(), counted);
+    const QString keywords = WriteFile(QStringLiteral("keys.txt"), "лес\nрека 😀\n");
+    dialogs.openAnswers = {keywords};
+    Click("ButtonOpenKeywords");
+    Type(Find<QPlainTextEdit>("MemoText"), QStringLiteral("y"));
+    EXPECT_EQ(EncodingPanel(), QStringLiteral("UTF-8 · символов записано как &#код;: 1"));
+    // The menu still reads the text file again.
+    EXPECT_TRUE(EncodingMenu()->isEnabled());
+    CloseMenu();
 }
 
 TEST_F(EncodingTest, TheContextMenuReadsTheLastFileAgainInTheChosenEncoding) {
