@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "project/project_state.h"
 #include "semantics/semantic_analysis.h"
 
 class QListWidget;
@@ -48,9 +49,15 @@ public:
     // True while the page shows something older than the text, options and keywords.
     bool IsBusy() const;
 
+    // The options as the user chose them, which the session and projects keep.
+    AnalysisOptionsState Options() const;
+    void SetOptions(const AnalysisOptionsState& options);
+
 signals:
     // The page shows the outcome of the latest request.
     void AnalysisShown();
+    // An option changed.
+    void OptionsEdited();
 
 public slots:
     void ButtonAddToKeywordsClick();

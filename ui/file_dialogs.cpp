@@ -37,6 +37,26 @@ const SystemFileDialogs::Settings SystemFileDialogs::kTableSaveDialog = {
     UserDocumentsFolder,
 };
 
+const SystemFileDialogs::Settings SystemFileDialogs::kKeywordListSaveDialog = {
+    QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"),
+    QStringLiteral("projects"),
+    QStringLiteral("txt"),
+    true,
+    UserDocumentsFolder,
+};
+
+const SystemFileDialogs::Settings SystemFileDialogs::kProjectSaveDialog = {
+    QStringLiteral("Проекты Quillmark (*.quillmark)|*.quillmark|Все файлы (*.*)|*.*"),
+    QStringLiteral("projects"),
+    QStringLiteral("quillmark"),
+    true,
+    UserDocumentsFolder,
+};
+
+const SystemFileDialogs::Settings SystemFileDialogs::kProjectOpenDialog = {
+    kProjectSaveDialog.fileTypes, QStringLiteral("projects"), QString(), false, UserDocumentsFolder,
+};
+
 std::vector<FileTypeChoice> ParseFileTypes(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     std::vector<FileTypeChoice> choices;
@@ -151,6 +171,34 @@ std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
 
 std::optional<QString> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
     return RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseKeywordListToSave(QWidget* owner) {
+    return RunFileDialog(owner, kKeywordListSaveDialog, KeywordListSaveDialog);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseProjectToSave(QWidget* owner) {
+    return RunFileDialog(owner, kProjectSaveDialog, ProjectDialog);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseProjectToOpen(QWidget* owner) {
+    return RunFileDialog(owner, kProjectOpenDialog, ProjectDialog);
+}
+
+std::optional<QString> ChooseFileToWrite(QWidget* owner, FileDialogs& dialogs,
+                                         std::optional<QString> (FileDialogs::*choose)(QWidget*),
+                                         const QString& writtenLast) {
+    const auto replacesAnother = [&writtenLast](const QString& fileName) {
+        const QFileInfo file(fileName);
+        return file.isFile() &&
+               (writtenLast.isEmpty() ||
+                file.canonicalFilePath() != QFileInfo(writtenLast).canonicalFilePath());
+    };
+    std::optional<QString> fileName = (dialogs.*choose)(owner);
+    while (fileName && replacesAnother(*fileName) && !dialogs.ConfirmReplace(owner, *fileName)) {
+        fileName = (dialogs.*choose)(owner);
+    }
+    return fileName;
 }
 
 bool FileDialogs::ConfirmReplace(QWidget* owner, const QString& fileName) {

@@ -25,11 +25,26 @@ public:
     // nothing when the user cancels.
     virtual std::optional<QString> ChooseTableFileToSave(QWidget* owner) = 0;
 
+    // The dialog that saves the keyword list as a text file: the full name, or nothing.
+    virtual std::optional<QString> ChooseKeywordListToSave(QWidget* owner) = 0;
+
+    // The dialogs of project files, which share the name chosen last: the full name of the
+    // file to write or to read, or nothing when the user cancels.
+    virtual std::optional<QString> ChooseProjectToSave(QWidget* owner) = 0;
+    virtual std::optional<QString> ChooseProjectToOpen(QWidget* owner) = 0;
+
     // Asked before the page replaces a file that exists and is not the one it was saved to
     // last: true to replace it. The question is the window's, not the dialog's, since only
     // the window knows which file it wrote.
     virtual bool ConfirmReplace(QWidget* owner, const QString& fileName);
 };
+
+// Asks with `choose` for a file to write until the user picks one that may be written: one that
+// does not exist, the one this window wrote last (`writtenLast`), or another that the user
+// agrees to replace. Nothing when the user cancels.
+std::optional<QString> ChooseFileToWrite(QWidget* owner, FileDialogs& dialogs,
+                                         std::optional<QString> (FileDialogs::*choose)(QWidget*),
+                                         const QString& writtenLast);
 
 // One choice of a dialog's file type list: the name shown and the patterns it stands for.
 struct FileTypeChoice {
@@ -61,15 +76,23 @@ public:
     static const Settings kOpenDialog1;
     static const Settings kSaveDialog1;
     static const Settings kTableSaveDialog;
+    static const Settings kKeywordListSaveDialog;
+    static const Settings kProjectSaveDialog;
+    static const Settings kProjectOpenDialog;
 
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
     std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
+    std::optional<QString> ChooseKeywordListToSave(QWidget* owner) override;
+    std::optional<QString> ChooseProjectToSave(QWidget* owner) override;
+    std::optional<QString> ChooseProjectToOpen(QWidget* owner) override;
 
 private:
     Memory OpenDialog1;
     Memory SaveDialog1;
     Memory TableSaveDialog;
+    Memory KeywordListSaveDialog;
+    Memory ProjectDialog;
 };
 
 // The sample texts installed with the program: share/quillmark/examples beside the bin

@@ -81,6 +81,7 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     SetUpResultsList();
     ConnectHandlers();
     FormCreate();
+    SetUpWork();
 }
 
 TForm1::~TForm1() {
@@ -237,6 +238,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     FormClose();
+    emit Closing();
     event->accept();
 }
 

@@ -41,7 +41,7 @@ void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
     data_.TextLines = std::move(imported.lines);
     SetExactText(*ui_->MemoText, JoinLines(data_.TextLines));
     results_->Clear();
-    ui_->ListBoxKeywords->clear();
+    ChangeKeywordList([this] { ui_->ListBoxKeywords->clear(); });
     textFileName_ = fileName;
     textFileEncoding_ = imported.encoding;
     ShowFileEncoding(imported.encoding, imported.replaced);
@@ -72,6 +72,7 @@ void TForm1::MemoTextContextPopup(const QPoint& position) {
         connect(action, &QAction::triggered, this,
                 [this, encoding] { MemoTextEncodingClick(encoding); });
     }
+    AddProjectActions(*menu);
     menu->popup(ui_->MemoText->viewport()->mapToGlobal(position));
 }
 

@@ -52,6 +52,11 @@ public:
     std::optional<QString> ChooseTableFileToSave(QWidget* /*owner*/) override {
         return std::nullopt;
     }
+    std::optional<QString> ChooseKeywordListToSave(QWidget* /*owner*/) override {
+        return std::nullopt;
+    }
+    std::optional<QString> ChooseProjectToSave(QWidget* /*owner*/) override { return std::nullopt; }
+    std::optional<QString> ChooseProjectToOpen(QWidget* /*owner*/) override { return std::nullopt; }
     QString openName;
 };
 
