@@ -40,6 +40,10 @@ std::string CheckEncoding(std::string_view bytes);
 // an odd first byte maps the rest onto the fast path's characters.
 std::string CheckSemantics(std::string_view bytes);
 
+// ParseProject on any bytes: a project or an Error, never another failure; what is read
+// writes back and reads again as the same state, the same bytes each time.
+std::string CheckProject(std::string_view bytes);
+
 // A short printable form of some bytes for failure descriptions.
 std::string Quoted(std::string_view bytes);
 

@@ -57,7 +57,14 @@ Session::Session(const QString& folder, Start start, QObject* parent)
     timer_->setInterval(kSaveDelay);
     connect(timer_, &QTimer::timeout, this, [this] { Save(false); });
 
-    if (!QDir().mkpath(folder_)) return;
+    // The user's texts: a folder of the user's own, when Quillmark makes it.
+    const QFileInfo info(folder_);
+    if (!info.isDir() && (!QDir().mkpath(info.absolutePath()) ||
+                          !QDir().mkdir(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner))) {
+        slotsTaken_ = false;
+        return;
+    }
     const std::vector<int> withFiles = SlotsWithFiles(folder_);
     if (start_ == Start::OfferLastWork) {
         for (const int slot : withFiles) {
@@ -77,7 +84,10 @@ bool Session::TakeSlot(int slot) {
     auto lock = std::make_unique<QLockFile>(SlotLock(folder_, slot));
     // Held as long as the window runs; only a lock whose process has ended is stale.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return false;
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) slotsTaken_ = false;
+        return false;
+    }
     slot_ = slot;
     lock_ = std::move(lock);
     return true;
@@ -90,8 +100,11 @@ void Session::SetSaveDelay(std::chrono::milliseconds delay) { timer_->setInterva
 void Session::Keep(TForm1& window) {
     window_ = &window;
     if (slot_ == 0) {
-        ReportOnce(
-            QStringLiteral("в папку %1 нельзя записать").arg(QDir::toNativeSeparators(folder_)));
+        const QString folder = QDir::toNativeSeparators(folder_);
+        ReportOnce(slotsTaken_ ? QStringLiteral("все места для сеансов в папке %1 заняты другими "
+                                                "окнами")
+                                     .arg(folder)
+                               : QStringLiteral("в папку %1 нельзя записать").arg(folder));
         return;
     }
     if (start_ == Start::OfferLastWork) OfferLastWork(window);

@@ -67,6 +67,9 @@ private:
     QPointer<TForm1> window_;
     QTimer* timer_ = nullptr;
     bool reported_ = false;
+    // Whether a slot was missed only because other windows hold every one, not because the
+    // folder cannot be written.
+    bool slotsTaken_ = true;
 };
 
 }  // namespace quillmark::ui

@@ -86,6 +86,10 @@ protected:
 TEST_F(SessionTest, WorkIsWrittenAFewMomentsAfterAChange) {
     EXPECT_TRUE(Start().empty());
     EXPECT_EQ(session->FileName(), SlotFile(1));
+    // The user's texts, in a folder of the user's own.
+    EXPECT_EQ(QFileInfo(StateFolder()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
     QTest::qWait(100);
     EXPECT_FALSE(QFileInfo::exists(SlotFile(1))) << "a fresh window has nothing to keep";
 
@@ -334,6 +338,21 @@ TEST_F(SessionTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheWindowWorksOn) {
         session.reset();
     }
     QFile::setPermissions(StateFolder(), passable);
+}
+
+TEST_F(SessionTest, AWindowBeyondTheLastSlotWorksWithoutASession) {
+    std::vector<std::unique_ptr<Session>> others;
+    for (int slot = 1; slot <= Session::kMostSlots; ++slot) {
+        others.push_back(std::make_unique<Session>(StateFolder(), Session::Start::Empty));
+        ASSERT_EQ(others.back()->FileName(), SlotFile(slot));
+    }
+    const std::vector<ShownMessage> shown = Start();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("все места для сеансов в папке ") +
+                                       StateFolder() + QStringLiteral(" заняты другими окнами")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(session->FileName().isEmpty());
+    others.clear();
 }
 
 TEST_F(SessionTest, AFullDiskIsSaidOnceAndTheLastWholeFileStays) {
