@@ -94,6 +94,9 @@ TForm1::~TForm1() {
           static_cast<QObject*>(ui_->EditAddKeyword)}) {
         watched->removeEventFilter(this);
     }
+    for (const QMetaObject::Connection& connection : workConnections_) {
+        QObject::disconnect(connection);
+    }
 }
 
 void TForm1::SetUpWindow() {

@@ -172,6 +172,8 @@ private:
     QString projectFileName_;       // the project saved or opened last
     bool workIsInProject_ = false;  // nothing changed since then
     bool restoring_ = false;
+    // What tells of changes to the work, cut when the window goes.
+    std::vector<QMetaObject::Connection> workConnections_;
 };
 
 }  // namespace quillmark::ui

@@ -55,28 +55,31 @@ void TForm1::SetUpWork() {
         if (!restoring_) workIsInProject_ = false;
         emit WorkChanged();
     };
+    const auto watch = [this, &changed](const auto* sender, auto signal) {
+        workConnections_.push_back(connect(sender, signal, this, changed));
+    };
     for (QPlainTextEdit* box :
          {ui_->MemoText, ui_->MemoKeywords, ui_->MemoPageText, ui_->MemoHTMLCode}) {
-        connect(box->document(), &QTextDocument::contentsChanged, this, changed);
-        connect(box->document(), &QTextDocument::modificationChanged, this, changed);
+        watch(box->document(), &QTextDocument::contentsChanged);
+        watch(box->document(), &QTextDocument::modificationChanged);
     }
     for (QLineEdit* edit :
          {ui_->EditWordLength, ui_->EditWordRepeat, ui_->EditPageTitle, ui_->EditDescription}) {
-        connect(edit, &QLineEdit::textChanged, this, changed);
+        watch(edit, &QLineEdit::textChanged);
     }
     for (QCheckBox* box : {ui_->CheckBoxImportText, ui_->CheckBoxPageUtf8}) {
-        connect(box, &QCheckBox::toggled, this, changed);
+        watch(box, &QCheckBox::toggled);
     }
     for (QAbstractItemModel* model :
          {static_cast<QAbstractItemModel*>(results_), ui_->ListBoxKeywords->model()}) {
-        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
-        connect(model, &QAbstractItemModel::modelReset, this, changed);
-        connect(model, &QAbstractItemModel::dataChanged, this, changed);
-        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        watch(model, &QAbstractItemModel::rowsInserted);
+        watch(model, &QAbstractItemModel::rowsRemoved);
+        watch(model, &QAbstractItemModel::rowsMoved);
+        watch(model, &QAbstractItemModel::modelReset);
+        watch(model, &QAbstractItemModel::dataChanged);
+        watch(model, &QAbstractItemModel::layoutChanged);
     }
-    connect(&Analysis(), &AnalysisPage::OptionsEdited, this, changed);
+    watch(&Analysis(), &AnalysisPage::OptionsEdited);
 
     connect(new QShortcut(kSaveProjectKeys, this), &QShortcut::activated, this,
             &TForm1::SaveProjectClick);
