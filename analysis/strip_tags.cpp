@@ -1,7 +1,5 @@
 #include "analysis/strip_tags.h"
 
-#include "text/line_list.h"
-
 namespace quillmark {
 
 // The stripper works in passes: each pass looks at the first '<' and the first
@@ -57,21 +55,6 @@ bool IsHtmlPage(std::string_view fileName) {
     const std::string_view extension = FileExtension(fileName);
     return extension == ".htm" || extension == ".HTM" || extension == ".html" ||
            extension == ".HTML";
-}
-
-ImportedText ImportTextFile(const std::string& fileName, EncodingChoice choice) {
-    return ImportTextBytes(ReadFileBytes(fileName), IsHtmlPage(fileName), choice);
-}
-
-ImportedText ImportTextBytes(std::string_view bytes, bool htmlPage, EncodingChoice choice) {
-    ImportedText imported = DecodeTextBytes(bytes, htmlPage, choice);
-    if (htmlPage) StripPageLines(imported.lines);
-    return imported;
-}
-
-void StripPageLines(LineList& lines) {
-    bool insideTag = false;  // a new file never begins inside another file's tag
-    for (Text& line : lines) line = StripTags(line, insideTag);
 }
 
 }  // namespace quillmark

@@ -2,6 +2,7 @@
 
 #include <quillmark/config.h>
 
+#include <exception>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -17,6 +18,8 @@ namespace {
 
 // Every message on standard error starts with it, so that a script's log tells who spoke.
 constexpr std::string_view kProgram = "quillmark-cli: ";
+// The line below the reason of a wrong call, as other command line tools say it.
+constexpr std::string_view kTryHelp = "Try 'quillmark-cli --help'.";
 
 void Run(const CliCall& call, std::istream& in, std::ostream& out) {
     switch (call.kind) {
@@ -59,24 +62,30 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out) {
 }  // namespace
 
 int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
-           std::ostream& err) {
-    CliCall call;
+           std::ostream& err) noexcept {
     try {
-        call = ParseArguments(args);
-    } catch (const UsageError& error) {
-        err << kProgram << error.what() << "\n\n" << UsageText();
-        return 2;
-    }
-    try {
-        Run(call, in, out);
-    } catch (const FileError& error) {
-        err << kProgram << DisplayMessage(error.what()) << "\n" << error.reason() << "\n";
-        return 1;
-    } catch (const Error& error) {
-        err << kProgram << DisplayMessage(error.what()) << "\n";
-        return 1;
-    } catch (const std::bad_alloc&) {
-        err << kProgram << DisplayMessage("Out of memory") << "\n";
+        try {
+            Run(ParseArguments(args), in, out);
+        } catch (const UsageError& error) {
+            err << kProgram << error.what() << "\n" << kTryHelp << "\n";
+            return 2;
+        } catch (const FileError& error) {
+            err << kProgram << DisplayMessage(error.what()) << "\n" << error.reason() << "\n";
+            return 1;
+        } catch (const std::bad_alloc&) {
+            err << kProgram << DisplayMessage("Out of memory") << "\n";
+            return 1;
+        } catch (const std::exception& error) {
+            // The engine's Error, and whatever the system or a library throws
+            // (a thread or a file the system refuses): the same words and exit.
+            err << kProgram << DisplayMessage(error.what()) << "\n";
+            return 1;
+        } catch (...) {
+            err << kProgram << DisplayMessage("Unknown error") << "\n";
+            return 1;
+        }
+    } catch (...) {
+        // Writing the message itself failed (no memory left): the exit code still tells.
         return 1;
     }
     return 0;

@@ -7,10 +7,11 @@
 namespace quillmark::cli {
 
 // Runs the tool on the arguments after the program name and returns the exit
-// code: 0 when done, 1 after an error (its message on `err`, a file error's
-// reason on the line below), 2 for a call that does not fit the usage (the
-// usage on `err`). Every message begins with "quillmark-cli: ".
+// code: 0 when done, 1 after any error (its message on `err`, a file error's
+// reason on the line below), 2 for a call that does not fit the usage (its
+// reason, and "Try 'quillmark-cli --help'." below). Every message begins with
+// "quillmark-cli: ". Nothing is thrown out of it.
 int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err) noexcept;
 
 }  // namespace quillmark::cli

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "semantics/semantic_analysis.h"
+#include "text/csv.h"
 #include "text/encoding.h"
 
 namespace quillmark::cli {
 
-// A call that does not fit the usage: the tool prints the reason and the usage.
+// A call that does not fit the usage: the tool prints the reason and where to
+// find the usage, and exits with 2.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -28,39 +33,79 @@ enum class CommandKind {
     Encoding
 };
 
-// How the semantic commands write their tables.
+// How the commands that print tables write them.
 enum class OutputFormat { Tsv, Csv, Json };
 
-// What the command line asks for. Texts are as they arrive (UTF-8); the
-// thresholds stay texts so that a bad number is reported like a bad edit.
-struct CliCall {
-    CommandKind kind = CommandKind::Help;
-    std::string file{};  // words, strip, encoding: the input, "-" for standard input
+// The thresholds of `words`, as the threshold edits take them: a word counts
+// when it is longer than minWordLength and is printed when it occurs more than
+// minRepeats times. Texts, so that a bad number is reported like a bad edit.
+struct WordsOptions {
     std::string minWordLength = "3";
     std::string minRepeats = "3";
+};
+
+// What `page` builds the page from. Texts are as they arrive (UTF-8).
+struct PageOptions {
     std::string title{};
     std::string keywords{};
     std::string description{};
-    std::optional<std::string> textFile{};    // page: the page text, "-" for standard input
-    std::optional<std::string> outputFile{};  // page: where the page goes; standard output if unset
-    // The semantic commands (core, phrases, stats, density).
-    OutputFormat format = OutputFormat::Tsv;
+    std::optional<std::string> textFile{};    // the page text, "-" for standard input
+    std::optional<std::string> outputFile{};  // where the page goes; standard output if unset
+    bool utf8Page = false;                    // UTF-8 instead of windows-1251
+};
+
+// The options of the semantic commands (core, phrases, stats, density). Their
+// thresholds mean "at least", unlike those of `words`.
+struct SemanticOptions {
+    std::string minLength = std::to_string(semantics::CoreOptions{}.minLength);
+    std::string minRepeats = std::to_string(semantics::CoreOptions{}.minRepeats);
     bool keepFunctionWords = false;
     bool groupForms = true;
     int phraseWords = 2;
     std::optional<std::string> functionWordsFile{};  // extra function words, one per line
     std::optional<std::string> densityKeywords{};    // density: the keywords line
-    EncodingChoice encoding{};                       // every file read: nullopt detects ("auto")
-    bool utf8Page = false;                           // page: UTF-8 instead of windows-1251
 };
 
-// True for the commands of the semantic analysis.
-bool IsSemanticCommand(CommandKind kind);
+// What the command line asks for.
+struct CliCall {
+    CommandKind kind = CommandKind::Help;
+    std::string file{};         // the FILE operand, "-" for standard input
+    EncodingChoice encoding{};  // every file read: nullopt detects it ("auto")
+    OutputFormat format = OutputFormat::Tsv;
+    CsvStyle csvStyle = CsvStyle::Rfc4180;
+    WordsOptions words{};
+    PageOptions page{};
+    SemanticOptions semantic{};
+};
+
+// One option of a command, as the parser takes it and the usage shows it.
+struct OptionSpec {
+    std::string_view name;   // "--min-length"
+    std::string_view value;  // what the usage calls its value ("N"); empty for a flag
+    bool required = false;
+    void (*set)(CliCall& call, const std::string& value);
+};
+
+// A command: its name, its options and whether it takes a FILE.
+struct CommandSpec {
+    std::string_view name;
+    CommandKind kind;
+    std::span<const OptionSpec> options;
+    bool takesFile = true;
+};
+
+// Every command, in the order the usage lists them.
+std::span<const CommandSpec> Commands();
 
 // Reads the arguments after the program name; throws UsageError.
 CliCall ParseArguments(std::span<const std::string> args);
 
-// The usage text, ending with a line break.
+// A threshold as the threshold edits take it: empty means 0, anything else
+// goes through StrToInt after conversion to windows-1251. Throws Error.
+std::int32_t ParseThreshold(std::string_view utf8);
+
+// The usage text, ending with a line break. Its synopsis is made from
+// Commands(), so that it lists every option the parser takes.
 const std::string& UsageText();
 
 }  // namespace quillmark::cli

@@ -2,150 +2,28 @@
 
 #include <quillmark/config.h>
 
-#include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <functional>
-#include <istream>
 #include <ostream>
-#include <utility>
 
-#include "analysis/strip_tags.h"
 #include "analysis/word_analysis.h"
 #include "analysis/word_counter.h"
+#include "cli/cli_input.h"
 #include "cli/output_file.h"
-#include "cli/read_ahead.h"
+#include "cli/table_output.h"
 #include "page/page_builder.h"
 #include "page/page_encoding.h"
 #include "text/codepage.h"
 #include "text/encoding.h"
-#include "text/error.h"
-#include "text/integer.h"
 #include "text/line_list.h"
 
 namespace quillmark::cli {
 namespace {
 
-constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardOutput = "-";
 
-// The bytes left in a seekable stream (standard input redirected from a
-// file), or 0 when it cannot tell.
-std::size_t RemainingSize(std::istream& in) {
-    const std::istream::pos_type start = in.tellg();
-    if (start == std::istream::pos_type(-1)) {
-        in.clear();
-        return 0;
-    }
-    std::size_t remaining = 0;
-    if (in.seekg(0, std::ios::end)) {
-        const std::istream::pos_type end = in.tellg();
-        if (end != std::istream::pos_type(-1) && end > start) {
-            remaining = static_cast<std::size_t>(end - start);
-        }
-    }
-    in.clear();
-    in.seekg(start);
-    return remaining;
-}
-
-// What the window would load silently but a script must hear about: bytes
-// that are no text (a NUL in what they decode to).
-void RequireText(std::string_view text, const std::string& name) {
-    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
-        throw Error((name == kStandardInput ? "Standard input" : "File " + name) +
-                    " holds binary data or a 16-bit encoding, not windows-1251 text");
-    }
-}
-
-// Hands over the raw bytes of a named input ("-": standard input) in parts.
-void ReadBytesInParts(const std::string& name, std::istream& in,
-                      const std::function<void(std::string_view)>& part) {
-    if (name == kStandardInput) {
-        std::string buffer(std::size_t{1} << 20, '\0');
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            part(std::string_view(buffer).substr(0, static_cast<std::size_t>(in.gcount())));
-        }
-        if (in.bad()) throw Error("Cannot read standard input");
-    } else {
-        ReadFileInParts(name, part);
-    }
-}
+// Output is handed to the stream in pieces of about this size.
+constexpr std::size_t kOutputChunk = std::size_t{1} << 16;
 
 }  // namespace
-
-void ReadInputInParts(const std::string& name, std::istream& in, bool isHtml, EncodingChoice choice,
-                      const std::function<void(std::string_view)>& part) {
-    ReadAhead(
-        [&](const std::function<void(Text &&)>& hand) {
-            TextDecoder decoder(isHtml, choice);
-            Text text;
-            const auto handText = [&] {
-                RequireText(text, name);
-                if (!text.empty()) hand(std::exchange(text, {}));
-            };
-            ReadBytesInParts(name, in, [&](std::string_view bytes) {
-                decoder.Decode(bytes, text);
-                handText();
-            });
-            decoder.Finish(text);
-            handText();
-        },
-        part);
-}
-
-LineList ImportHtmlPage(const std::string& fileName, EncodingChoice choice, std::istream& in) {
-    LineList lines = SplitLines(ReadInput(fileName, true, choice, in));
-    StripPageLines(lines);
-    return lines;
-}
-
-bool IsStrippedOnImport(const std::string& name) {
-    return name != kStandardInput && IsHtmlPage(name);
-}
-
-namespace {
-
-// Collects output and hands it to the stream in large pieces.
-class BufferedWriter {
-public:
-    explicit BufferedWriter(std::ostream& out) : out_(out) {}
-    ~BufferedWriter() { Flush(); }
-    BufferedWriter(const BufferedWriter&) = delete;
-    BufferedWriter& operator=(const BufferedWriter&) = delete;
-
-    void Append(std::string_view text) {
-        buffer_ += text;
-        if (buffer_.size() >= kChunk) Flush();
-    }
-    // A result row as "count TAB word LF", the word in UTF-8; built in place,
-    // as a large text has hundreds of thousands of rows.
-    void AppendRow(const ResultRow& row) {
-        char digits[16];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, row.count);
-        buffer_.append(digits, end);
-        buffer_ += '\t';
-        AppendCp1251AsUtf8(row.word, buffer_);
-        buffer_ += '\n';
-        if (buffer_.size() >= kChunk) Flush();
-    }
-    void Flush() {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        buffer_.clear();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 1 << 16;
-    std::ostream& out_;
-    std::string buffer_;
-};
-
-}  // namespace
-
-std::int32_t ParseThreshold(std::string_view utf8) {
-    if (utf8.empty()) return 0;
-    return StrToInt(Utf8ToCp1251(utf8));
-}
 
 Text PageArgument(std::string_view utf8) {
     const Text text = Utf8ToCp1251(utf8);
@@ -162,61 +40,61 @@ Text PageArgument(std::string_view utf8) {
     return lines;
 }
 
-Text ReadInput(const std::string& name, bool isHtml, EncodingChoice choice, std::istream& in) {
-    // Knowing the size spares the regrowing that would hold a large text twice.
-    std::error_code error;
-    const std::uintmax_t fileSize = std::filesystem::file_size(name, error);
-    Text text;
-    text.reserve(name == kStandardInput ? RemainingSize(in) : error ? 0 : fileSize);
-    ReadInputInParts(name, in, isHtml, choice, [&text](std::string_view part) { text += part; });
-    return text;
-}
-
 void RunWords(const CliCall& call, std::istream& in, std::ostream& out) {
-    const std::int32_t minWordLength = ParseThreshold(call.minWordLength);
-    const std::int32_t minRepeats = ParseThreshold(call.minRepeats);
+    const std::int32_t minWordLength = ParseThreshold(call.words.minWordLength);
+    const std::int32_t minRepeats = ParseThreshold(call.words.minRepeats);
+    // The text is counted as it is read: a large file is never held whole.
+    WordCounter counter;
+    ReadInputInParts(call.file, in, InputOptions(call),
+                     [&counter](std::string_view part) { counter.AddTextPart(part); });
+    counter.EndText();
     AnalysisState state;
-    std::vector<ResultRow> rows;
-    if (IsStrippedOnImport(call.file)) {
-        const LineList lines = ImportHtmlPage(call.file, call.encoding, in);
-        rows = FindFrequentWords(lines, minWordLength, minRepeats, state);
-    } else {
-        // The text is counted as it is read: a large file is never held whole.
-        WordCounter counter;
-        ReadInputInParts(call.file, in, false, call.encoding,
-                         [&counter](std::string_view part) { counter.AddTextPart(part); });
-        counter.EndText();
-        rows = FindFrequentCountedWords(counter.TakeWords(), minWordLength, minRepeats, state);
+    const std::vector<ResultRow> rows =
+        FindFrequentCountedWords(counter.TakeWords(), minWordLength, minRepeats, state);
+    TableWriter table(out, call.format, call.csvStyle, {"count", "word"});
+    std::string word;
+    for (const ResultRow& row : rows) {
+        word.clear();
+        AppendCp1251AsUtf8(row.word, word);
+        table.Row({std::int64_t{row.count}, std::string_view(word)});
     }
-    BufferedWriter writer(out);
-    for (const ResultRow& row : rows) writer.AppendRow(row);
+    table.Finish();
 }
 
 void RunStrip(const CliCall& call, std::istream& in, std::ostream& out) {
-    BufferedWriter writer(out);
-    const auto print = [&writer](std::string_view line) {
-        writer.Append(Cp1251ToUtf8(line));
-        writer.Append("\n");
+    std::string buffer;
+    const auto flush = [&] {
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        buffer.clear();
     };
-    if (IsStrippedOnImport(call.file)) {
-        for (const Text& line : ImportHtmlPage(call.file, call.encoding, in)) print(line);
-    } else {
-        ForEachLine(ReadInput(call.file, false, call.encoding, in), print);
-    }
+    LineSplitter lines([&](std::string_view line) {
+        AppendCp1251AsUtf8(line, buffer);
+        buffer += '\n';
+        if (buffer.size() >= kOutputChunk) flush();
+    });
+    ReadInputInParts(call.file, in, InputOptions(call),
+                     [&lines](std::string_view part) { lines.Part(part); });
+    lines.End();
+    flush();
 }
 
 void RunPage(const CliCall& call, std::istream& in, std::ostream& out) {
+    const PageOptions& page = call.page;
     LineList textLines;
-    if (call.textFile) textLines = SplitLines(ReadInput(*call.textFile, false, call.encoding, in));
+    if (page.textFile) {
+        // The page's text is never stripped, whatever its name.
+        textLines =
+            ReadInputLines(*page.textFile, in, {.markup = Markup::None, .encoding = call.encoding});
+    }
     LineList pageLines;
-    BuildPage(PageArgument(call.title), PageArgument(call.keywords), PageArgument(call.description),
+    BuildPage(PageArgument(page.title), PageArgument(page.keywords), PageArgument(page.description),
               textLines, Utf8ToCp1251(kCaption), Utf8ToCp1251(kHomePage), pageLines);
-    const PageEncoding encoding = call.utf8Page ? PageEncoding::Utf8 : PageEncoding::Windows1251;
-    const std::string page = PageBytes(JoinLines(pageLines), encoding);
-    if (!call.outputFile || *call.outputFile == kStandardInput) {
-        out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    const PageEncoding encoding = page.utf8Page ? PageEncoding::Utf8 : PageEncoding::Windows1251;
+    const std::string bytes = PageBytes(JoinLines(pageLines), encoding);
+    if (!page.outputFile || *page.outputFile == kStandardOutput) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     } else {
-        WriteWholeFile(*call.outputFile, page);
+        WriteWholeFile(*page.outputFile, bytes);
     }
 }
 
@@ -225,17 +103,19 @@ void RunEncoding(const CliCall& call, std::istream& in, std::ostream& out) {
     if (call.encoding) {
         encoding = *call.encoding;
     } else {
-        // Detection needs the start and a sample: the decoder holds back no more.
-        TextDecoder decoder(IsStrippedOnImport(call.file));
-        Text ignored;
-        ReadBytesInParts(call.file, in, [&](std::string_view bytes) {
-            decoder.Decode(bytes, ignored);
-            ignored.clear();
-        });
-        decoder.Finish(ignored);
-        encoding = decoder.encoding();
+        // Whatever the text holds: a 16-bit file without a mark has its encoding too.
+        const ImportOptions detect{.markup = Markup::Strip};
+        encoding = ImportInParts(SourceNamed(call.file, in), detect, [](Text&&) {}).encoding;
     }
-    out << EncodingName(encoding) << "\n";
+    const std::string_view name = EncodingName(encoding);
+    if (call.format == OutputFormat::Json) {
+        const std::pair<std::string_view, Cell> fields[] = {{"encoding", name}};
+        WriteRecord(out, call.format, call.csvStyle, fields);
+        return;
+    }
+    TableWriter table(out, call.format, call.csvStyle, {"encoding"});
+    table.Row({name});
+    table.Finish();
 }
 
 }  // namespace quillmark::cli

@@ -4,8 +4,8 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "text/threads.h"
 
 namespace quillmark::cli {
 namespace {
@@ -65,19 +65,17 @@ private:
 void ReadAhead(const std::function<void(const std::function<void(std::string&&)>&)>& produce,
                const std::function<void(std::string_view)>& consume) {
     PartQueue queue;
-    std::thread maker;
-    try {
-        maker = std::thread([&queue, &produce] {
-            std::exception_ptr failure;
-            try {
-                produce([&queue](std::string&& part) { queue.Put(std::move(part)); });
-            } catch (const Abandoned&) {
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            queue.Close(failure);
-        });
-    } catch (const std::system_error&) {
+    std::jthread maker = TryStartThread([&queue, &produce](std::stop_token) {
+        std::exception_ptr failure;
+        try {
+            produce([&queue](std::string&& part) { queue.Put(std::move(part)); });
+        } catch (const Abandoned&) {
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        queue.Close(failure);
+    });
+    if (!maker.joinable()) {
         produce([&consume](std::string&& part) { consume(part); });
         return;
     }

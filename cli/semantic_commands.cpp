@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/cli_commands.h"
+#include "cli/cli_input.h"
 #include "cli/table_output.h"
 #include "semantics/semantic_analysis.h"
 #include "text/error.h"
@@ -17,18 +17,15 @@ namespace {
 using semantics::Lexicon;
 using semantics::TextAnalysis;
 
-// Parts of about this size go to the analyser.
-constexpr std::size_t kFeedPart = std::size_t{1} << 20;
-
 // The dictionaries with the call's extra function words. Opening them takes a
 // moment: the plain lexicon is opened once per process and kept.
-std::shared_ptr<const Lexicon> LoadLexicon(const CliCall& call) {
-    if (!call.functionWordsFile) {
+std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
+    if (!options.functionWordsFile) {
         static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
         return installed;
     }
     const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
-    lexicon->AddFunctionWordsFromFile(*call.functionWordsFile);
+    lexicon->AddFunctionWordsFromFile(*options.functionWordsFile);
     return lexicon;
 }
 
@@ -39,113 +36,62 @@ struct AnalysedInput {
     TextAnalysis analysis;
 };
 
-// FILE as `words` reads it: an HTML page imported and stripped, anything else
-// read in parts, so that a large text is never held whole. The dictionaries
-// are opened once the first bytes have passed the checks, so that an input
-// that cannot be read fails at once.
+// FILE as `words` reads it, in the text box's form, analysed as it is read so
+// that a large text is never held whole. The dictionaries are opened once the
+// first part has passed the checks, so that an input that cannot be read fails
+// at once.
 AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
     AnalysedInput input;
     std::unique_ptr<semantics::TextAnalyser> analyser;
     const auto start = [&] {
-        input.lexicon = LoadLexicon(call);
+        input.lexicon = LoadLexicon(call.semantic);
         analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon);
     };
-    TextBoxFeed feed([&](std::string_view part) {
+    ImportOptions options = InputOptions(call);
+    options.textBoxLines = true;
+    ReadInputInParts(call.file, in, options, [&](std::string_view part) {
         if (!analyser) start();
         analyser->Feed(part);
     });
-    if (IsStrippedOnImport(call.file)) {
-        for (const Text& line : ImportHtmlPage(call.file, call.encoding, in)) feed.Line(line);
-    } else {
-        ReadInputInParts(call.file, in, false, call.encoding,
-                         [&feed](std::string_view part) { feed.Part(part); });
-    }
-    feed.End();
     if (!analyser) start();
     input.analysis = analyser->Finish();
     return input;
 }
 
 // The thresholds, read before anything else so that a bad one is reported first.
-semantics::CoreOptions CoreOptionsOf(const CliCall& call) {
+semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
     semantics::CoreOptions options;
-    options.minLength = ParseThreshold(call.minWordLength);
-    options.minRepeats = ParseThreshold(call.minRepeats);
-    options.keepFunctionWords = call.keepFunctionWords;
-    options.groupForms = call.groupForms;
+    options.minLength = ParseThreshold(semantic.minLength);
+    options.minRepeats = ParseThreshold(semantic.minRepeats);
+    options.keepFunctionWords = semantic.keepFunctionWords;
+    options.groupForms = semantic.groupForms;
     return options;
 }
 
 }  // namespace
 
-void TextBoxFeed::Part(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        // The LF of a CR LF split between two parts.
-        if (afterCr_ && bytes[i] == '\n') {
-            afterCr_ = false;
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-        if (end > i) {
-            buffer_.append(bytes.substr(i, end - i));
-            afterCr_ = false;
-            lineStarted_ = true;
-        }
-        if (end == bytes.size()) break;
-        // Every line break (CR LF, a lone CR, a lone LF) becomes CR LF.
-        buffer_ += "\r\n";
-        lineStarted_ = false;
-        afterCr_ = bytes[end] == '\r';
-        if (afterCr_ && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
-            afterCr_ = false;
-            ++end;
-        }
-        i = end + 1;
-    }
-    if (buffer_.size() >= kFeedPart) Pass();
-}
-
-void TextBoxFeed::Line(std::string_view line) {
-    buffer_ += line;
-    buffer_ += "\r\n";
-    afterCr_ = false;
-    lineStarted_ = false;
-    if (buffer_.size() >= kFeedPart) Pass();
-}
-
-void TextBoxFeed::End() {
-    // A last line without a break gets one, as every line of the text box has.
-    if (lineStarted_) buffer_ += "\r\n";
-    lineStarted_ = false;
-    afterCr_ = false;
-    Pass();
-}
-
-void TextBoxFeed::Pass() {
-    if (!buffer_.empty()) sink_(buffer_);
-    buffer_.clear();
-}
-
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
-    const semantics::CoreOptions options = CoreOptionsOf(call);
+    const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
     const AnalysedInput input = AnalyseInput(call, in);
+    // Function words, when kept, are marked as the window greys them.
+    std::vector<std::string> columns = {"count", "percent", "headword", "forms"};
+    if (options.keepFunctionWords) columns.emplace_back("function_word");
     // Row by row: the core of a large text has hundreds of thousands of rows.
-    TableWriter table(out, call.format, {"count", "percent", "headword", "forms"});
-    input.analysis.ForEachCoreRow(options, [&table](const semantics::CoreRow& row) {
-        table.Row({row.count, Decimal{row.percent}, std::string_view(row.headword),
-                   Counts{row.forms, "form"}});
+    TableWriter table(out, call.format, call.csvStyle, std::move(columns));
+    input.analysis.ForEachCoreRow(options, [&](const semantics::CoreRow& row) {
+        const Cell cells[] = {row.count, Decimal{row.percent}, std::string_view(row.headword),
+                              Counts{row.forms, "form"},
+                              Mark{row.functionWord, semantics::FunctionWordMark}};
+        table.Row(std::span(cells, options.keepFunctionWords ? 5 : 4));
     });
     table.Finish();
 }
 
 void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
-    const semantics::CoreOptions options = CoreOptionsOf(call);
+    const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
     const std::vector<semantics::PhraseRow> rows =
-        AnalyseInput(call, in).analysis.Phrases(call.phraseWords, options);
-    TableWriter table(out, call.format, {"count", "percent", "phrase", "wordings"});
+        AnalyseInput(call, in).analysis.Phrases(call.semantic.phraseWords, options);
+    TableWriter table(out, call.format, call.csvStyle, {"count", "percent", "phrase", "wordings"});
     for (const semantics::PhraseRow& row : rows) {
         table.Row({row.count, Decimal{row.percent}, std::string_view(row.phrase),
                    Counts{row.wordings, "wording"}});
@@ -166,16 +112,19 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
         {"classic_nausea", Decimal{m.classicNausea}},
         {"academic_nausea", Decimal{m.academicNausea}},
     };
-    WriteRecord(out, call.format, fields);
+    WriteRecord(out, call.format, call.csvStyle, fields);
 }
 
 void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     const std::vector<std::string> keywords =
-        semantics::SplitKeywords(call.densityKeywords.value_or(""));
+        semantics::SplitKeywords(call.semantic.densityKeywords.value_or(""));
     if (keywords.empty()) throw Error("No keywords given");
+    semantics::CoreOptions options;
+    options.groupForms = call.semantic.groupForms;
     const std::vector<semantics::DensityRow> rows =
-        AnalyseInput(call, in).analysis.Density(keywords);
-    TableWriter table(out, call.format, {"keyword", "occurrences", "density", "too_dense"});
+        AnalyseInput(call, in).analysis.Density(keywords, options);
+    TableWriter table(out, call.format, call.csvStyle,
+                      {"keyword", "occurrences", "density", "too_dense"});
     for (const semantics::DensityRow& row : rows) {
         table.Row({std::string_view(row.keyword), row.occurrences, Decimal{row.density},
                    Mark{row.tooDense, "!"}});

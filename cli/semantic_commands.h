@@ -1,10 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <iosfwd>
-#include <string>
-#include <string_view>
-#include <utility>
 
 #include "cli/cli_arguments.h"
 
@@ -17,30 +13,5 @@ void RunCore(const CliCall& call, std::istream& in, std::ostream& out);
 void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out);
 void RunStats(const CliCall& call, std::istream& in, std::ostream& out);
 void RunDensity(const CliCall& call, std::istream& in, std::ostream& out);
-
-// Passes a windows-1251 text that arrives in parts on as the text box holds it:
-// every line (by the line list rules) followed by CR LF, in parts of about a
-// megabyte.
-class TextBoxFeed {
-public:
-    explicit TextBoxFeed(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
-    TextBoxFeed(const TextBoxFeed&) = delete;
-    TextBoxFeed& operator=(const TextBoxFeed&) = delete;
-
-    // Bytes of the text, split anywhere.
-    void Part(std::string_view bytes);
-    // One whole line, without its line break.
-    void Line(std::string_view line);
-    // Ends the last line and passes the rest on.
-    void End();
-
-private:
-    void Pass();
-
-    std::function<void(std::string_view)> sink_;
-    std::string buffer_;
-    bool afterCr_ = false;      // the last byte was a CR, whose LF may follow
-    bool lineStarted_ = false;  // bytes of an unfinished line have been taken
-};
 
 }  // namespace quillmark::cli

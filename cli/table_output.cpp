@@ -11,15 +11,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 
-// Fixed decimals with a point, never a minus sign on zero.
-std::string DecimalText(Decimal number) {
-    const double value = number.value == 0 ? 0.0 : number.value;
-    char digits[64];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value,
-                                            std::chars_format::fixed, number.places);
-    if (error != std::errc{}) return "0";
-    return std::string(digits, end);
-}
+std::string DecimalText(Decimal number) { return FixedDecimal(number.value, number.places); }
 
 void AppendInteger(std::int64_t value, std::string& out) {
     char digits[24];
@@ -95,30 +87,29 @@ void AppendTsvField(const Cell& cell, std::string& out) {
     }
 }
 
-}  // namespace
-
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string field = "\"";
-    for (const char c : text) {
-        if (c == '"') field += '"';
-        field += c;
+// A field in CSV: numbers as numbers, in the style's decimal form.
+void WriteCsvCell(const Cell& cell, CsvWriter& csv) {
+    if (const auto* integer = std::get_if<std::int64_t>(&cell)) {
+        csv.Integer(*integer);
+    } else if (const auto* decimal = std::get_if<Decimal>(&cell)) {
+        csv.Decimal(decimal->value, decimal->places);
+    } else {
+        csv.Field(CellText(cell));
     }
-    field += '"';
-    return field;
 }
 
-TableWriter::TableWriter(std::ostream& out, OutputFormat format, std::vector<std::string> columns)
+}  // namespace
+
+TableWriter::TableWriter(std::ostream& out, OutputFormat format, CsvStyle csvStyle,
+                         std::vector<std::string> columns)
     : out_(out), format_(format), columns_(std::move(columns)) {
     switch (format_) {
         case OutputFormat::Tsv:
             break;
         case OutputFormat::Csv:
-            for (std::size_t i = 0; i < columns_.size(); ++i) {
-                if (i > 0) buffer_ += ',';
-                buffer_ += CsvField(columns_[i]);
-            }
-            buffer_ += "\r\n";
+            csv_.emplace(buffer_, csvStyle);
+            for (const std::string& column : columns_) csv_->Field(column);
+            csv_->EndLine();
             break;
         case OutputFormat::Json:
             buffer_ += '[';
@@ -140,11 +131,8 @@ void TableWriter::Row(std::span<const Cell> cells) {
             buffer_ += '\n';
             break;
         case OutputFormat::Csv:
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                if (i > 0) buffer_ += ',';
-                buffer_ += CsvField(CellText(cells[i]));
-            }
-            buffer_ += "\r\n";
+            for (const Cell& cell : cells) WriteCsvCell(cell, *csv_);
+            csv_->EndLine();
             break;
         case OutputFormat::Json: {
             Json row = Json::object();
@@ -171,7 +159,7 @@ void TableWriter::Flush() {
     buffer_.clear();
 }
 
-void WriteRecord(std::ostream& out, OutputFormat format,
+void WriteRecord(std::ostream& out, OutputFormat format, CsvStyle csvStyle,
                  std::span<const std::pair<std::string_view, Cell>> fields) {
     std::string text;
     switch (format) {
@@ -183,12 +171,18 @@ void WriteRecord(std::ostream& out, OutputFormat format,
                 text += '\n';
             }
             break;
-        case OutputFormat::Csv:
-            text = "name,value\r\n";
+        case OutputFormat::Csv: {
+            CsvWriter csv(text, csvStyle);
+            csv.Field("name");
+            csv.Field("value");
+            csv.EndLine();
             for (const auto& [name, value] : fields) {
-                text += CsvField(name) + ',' + CsvField(CellText(value)) + "\r\n";
+                csv.Field(name);
+                WriteCsvCell(value, csv);
+                csv.EndLine();
             }
             break;
+        }
         case OutputFormat::Json: {
             Json record = Json::object();
             for (const auto& [name, value] : fields) record[std::string(name)] = CellJson(value);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "cli/cli_arguments.h"
 #include "semantics/semantic_analysis.h"
+#include "text/csv.h"
 
 namespace quillmark::cli {
 
@@ -39,14 +41,14 @@ using Cell = std::variant<std::int64_t, Decimal, std::string_view, Counts, Mark>
 
 // Writes a table row by row, so that a long table is never held a second time.
 // TSV: no header; fields separated by tabs (a tab or line break inside a text
-// becomes a space), LF after each row. CSV by RFC 4180: a header line of the
-// column names, fields separated by commas, a field holding a comma, a quote,
-// CR or LF quoted with its quotes doubled, CR LF after every line. JSON: an
-// array of objects keyed by the column names, one object per line; text that
-// is no valid UTF-8 is written with U+FFFD in place of the bad bytes.
+// becomes a space), LF after each row. CSV (CsvWriter, in `csvStyle`): a
+// header line of the column names, then the rows. JSON: an array of objects
+// keyed by the column names, one object per line; text that is no valid UTF-8
+// is written with U+FFFD in place of the bad bytes.
 class TableWriter {
 public:
-    TableWriter(std::ostream& out, OutputFormat format, std::vector<std::string> columns);
+    TableWriter(std::ostream& out, OutputFormat format, CsvStyle csvStyle,
+                std::vector<std::string> columns);
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
     ~TableWriter();
@@ -64,17 +66,14 @@ private:
     OutputFormat format_;
     std::vector<std::string> columns_;
     std::string buffer_;
+    std::optional<CsvWriter> csv_;  // writes into buffer_
     bool firstRow_ = true;
     bool finished_ = false;
 };
 
 // Named values (the metrics of a text): TSV one "name TAB value" line each; CSV
 // a "name,value" header line and one line each; JSON one object.
-void WriteRecord(std::ostream& out, OutputFormat format,
+void WriteRecord(std::ostream& out, OutputFormat format, CsvStyle csvStyle,
                  std::span<const std::pair<std::string_view, Cell>> fields);
-
-// One CSV field by RFC 4180: quoted when it holds a comma, a quote, CR or LF,
-// its quotes doubled.
-std::string CsvField(std::string_view text);
 
 }  // namespace quillmark::cli

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "analysis/strip_tags.h"
+#include "analysis/text_import.h"
 #include "checks.h"
 #include "literal_model.h"
 #include "text/error.h"
@@ -65,7 +66,7 @@ std::string CheckStripTags(std::string_view bytes) {
     literalInside = false;
     for (const Text& line : lines) expected.push_back(literal::StripTags(line, literalInside));
     try {
-        if (ImportTextFile(page.string(), Encoding::Windows1251).lines != expected)
+        if (ImportText({page.string()}, {.encoding = Encoding::Windows1251}).lines != expected)
             return "the import of the page differs";
     } catch (const Error& error) {
         return std::string("the import failed: ") + error.what();

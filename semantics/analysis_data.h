@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -7,10 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "semantics/normaliser.h"
 #include "semantics/semantic_analysis.h"
 #include "semantics/word_table.h"
 
 namespace quillmark::semantics {
+namespace detail {
+
+// How often, over the text's tokens, each lemma id is a word's only candidate
+// and one of its candidates: the text's say in the choice of a word's lemma.
+struct LemmaUse {
+    std::vector<std::int64_t> only;
+    std::vector<std::int64_t> any;
+};
+
+}  // namespace detail
 
 // Word forms that go together: the forms of one lemma, or, for words no
 // dictionary knows, the forms with one stem.
@@ -34,8 +46,9 @@ struct TextAnalysis::Data {
         wordIsFunction;  // word id -> 1 for a function word (its group's flag)
     std::vector<WordGroup> groups;
     std::vector<std::uint32_t> groupWords;  // the word ids of each group, one group after another
-    detail::WordTable lemmas;               // lemma -> group (lemmaGroup)
+    detail::WordTable lemmas;               // every lemma a word may take -> lemmaGroup
     std::vector<std::uint32_t> lemmaGroup;  // NotFound for a lemma no word chose
+    detail::LemmaUse lemmaUse;              // by lemma id, for the look-up of other words
     // The stems of the words no dictionary knows, sorted by hash and then by
     // text (a stem's group is stemGroup at the same place); a sorted array
     // holds them in a third of a hash table's room.
@@ -52,6 +65,19 @@ struct TextAnalysis::Data {
     }
     detail::TokenStream tokens;  // word ids in text order, sentences marked
     TextMetrics metrics;
+    // The words whose most frequent spelling has ё, by id (sorted), with which
+    // е of the word are ё: a word is shown as the text writes it most often.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> writtenWithYo;
+
+    // A word as the text writes it most often (lower case), in UTF-8.
+    void AppendWritten(std::uint32_t word, std::string& out) const {
+        const auto found = std::lower_bound(writtenWithYo.begin(), writtenWithYo.end(), word,
+                                            [](const std::pair<std::uint32_t, std::uint64_t>& w,
+                                               std::uint32_t id) { return w.first < id; });
+        const std::uint64_t yo =
+            found != writtenWithYo.end() && found->first == word ? found->second : 0;
+        AppendWrittenUtf8(words.Word(word), yo, out);
+    }
 
     // The lemma, or for a group no dictionary knows its most frequent form.
     std::u16string_view Headword(const WordGroup& g) const {
@@ -67,6 +93,7 @@ namespace detail {
 
 // Groups the words of a text and works out its metrics. `progress` gets 0..100.
 std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
+                                                        const SpellingCounts& spellings,
                                                         TokenStream tokens, std::int64_t characters,
                                                         std::int64_t nonSpaceCharacters,
                                                         std::stop_token stop,
@@ -74,9 +101,6 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
 
 // The size of the chunks that the pass hands to its lanes (tests make it small).
 void SetChunkSize(std::size_t bytes);
-
-// The group of a keyword's normalised word in an analysed text, or NotFound.
-std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view word);
 
 }  // namespace detail
 }  // namespace quillmark::semantics

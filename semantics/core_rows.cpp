@@ -74,26 +74,38 @@ CoreCandidates OrderedCandidates(const TextAnalysis::Data& d, const CoreOptions&
 // room, which spares an allocation per text when rows are handed over one by one.
 void FillCoreRow(const TextAnalysis::Data& d, const CoreOptions& options, const CoreCandidates& c,
                  std::uint32_t i, CoreRow& row) {
+    // A headword that is a word of the text (no grouping, or a group no
+    // dictionary knows) is shown as the text writes it, as the forms are.
     row.headword.clear();
-    AppendUtf8(c.headwords[i], row.headword);
+    std::uint32_t headWord = detail::WordTable::NotFound;
+    if (!options.groupForms) {
+        headWord = c.sources[i];
+    } else if (const WordGroup& group = d.groups[c.sources[i]];
+               group.lemma == detail::WordTable::NotFound) {
+        headWord = d.groupWords[group.firstWord];
+    }
+    if (headWord != detail::WordTable::NotFound)
+        d.AppendWritten(headWord, row.headword);
+    else
+        AppendUtf8(c.headwords[i], row.headword);
     row.count = c.counts[i];
     row.percent = Percent(c.counts[i], d.metrics.words);
     std::size_t forms = 0;
-    const auto add = [&](std::u16string_view form, std::int64_t count) {
+    const auto add = [&](std::uint32_t word) {
         if (forms == row.forms.size()) row.forms.emplace_back();
         FormCount& slot = row.forms[forms++];
         slot.form.clear();
-        AppendUtf8(form, slot.form);
-        slot.count = count;
+        d.AppendWritten(word, slot.form);
+        slot.count = d.words.Count(word);
     };
     if (options.groupForms) {
         const WordGroup& group = d.groups[c.sources[i]];
         row.functionWord = group.functionWord;
         row.forms.reserve(group.wordCount);
-        for (const std::uint32_t w : d.WordsOf(group)) add(d.words.Word(w), d.words.Count(w));
+        for (const std::uint32_t w : d.WordsOf(group)) add(w);
     } else {
         row.functionWord = d.wordIsFunction[c.sources[i]] != 0;
-        add(c.headwords[i], c.counts[i]);
+        add(c.sources[i]);
     }
     row.forms.resize(forms);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "semantics/analysis_data.h"
+#include "semantics/lemma_lookup.h"
 #include "semantics/normaliser.h"
 #include "semantics/tokeniser.h"
 
@@ -21,18 +22,28 @@ struct Pattern {
     std::int64_t occurrences = 0;
 };
 
+// The pass looks at its stop token once in this many words.
+constexpr std::uint32_t kWordsBetweenStopChecks = 1 << 16;
+
 // Counts every pattern in one pass over the text's words.
-void CountOccurrences(const TextAnalysis::Data& d, std::vector<Pattern>& patterns) {
+void CountOccurrences(const TextAnalysis::Data& d, bool groupForms,
+                      std::vector<Pattern>& patterns, std::stop_token stop) {
     if (patterns.empty()) return;
-    const std::uint32_t* group = d.wordGroup.data();
+    // Without grouping a word is its own group: its id.
+    const std::uint32_t* group = groupForms ? d.wordGroup.data() : nullptr;
     std::vector<std::uint32_t> recent;  // the groups of the current sentence so far
+    std::uint32_t untilStopCheck = kWordsBetweenStopChecks;
     d.tokens.ForEach([&](std::uint32_t id) {
+        if (--untilStopCheck == 0) {
+            if (stop.stop_requested()) throw AnalysisCancelled{};
+            untilStopCheck = kWordsBetweenStopChecks;
+        }
         if (id == detail::IdStream::SentenceMark) {
             recent.clear();
             for (Pattern& p : patterns) p.lastEnd = 0;
             return;
         }
-        recent.push_back(group[id]);
+        recent.push_back(group != nullptr ? group[id] : id);
         const std::size_t end = recent.size();
         for (Pattern& p : patterns) {
             const std::size_t size = p.groups.size();
@@ -63,7 +74,9 @@ std::vector<std::string> SplitKeywords(std::string_view line) {
     return keywords;
 }
 
-std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywords) const {
+std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywords,
+                                              const CoreOptions& options,
+                                              std::stop_token stop) const {
     const Data& d = *data_;
     detail::Tokeniser tokeniser(detail::Tokeniser::Path::IcuOnly);
     detail::Tokens tokens;
@@ -71,6 +84,7 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
     std::vector<Pattern> patterns;
     std::vector<std::size_t> patternOfRow;  // npos: a keyword the text cannot hold
     for (const std::string& given : keywords) {
+        if (stop.stop_requested()) throw AnalysisCancelled{};
         std::string_view keyword = given;
         while (!keyword.empty() && IsBlank(keyword.front())) keyword.remove_prefix(1);
         while (!keyword.empty() && IsBlank(keyword.back())) keyword.remove_suffix(1);
@@ -81,7 +95,7 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
         row.keywordWords = static_cast<std::int64_t>(tokens.words.size());
         Pattern pattern;
         for (const detail::TokenisedWord& word : tokens.words) {
-            pattern.groups.push_back(detail::GroupOfWord(d, tokens.Word(word)));
+            pattern.groups.push_back(detail::GroupOf(d, tokens.Word(word), options.groupForms));
         }
         const bool present = !pattern.groups.empty() &&
                              std::find(pattern.groups.begin(), pattern.groups.end(),
@@ -90,7 +104,7 @@ std::vector<DensityRow> TextAnalysis::Density(std::span<const std::string> keywo
         if (present) patterns.push_back(std::move(pattern));
         rows.push_back(std::move(row));
     }
-    CountOccurrences(d, patterns);
+    CountOccurrences(d, options.groupForms, patterns, stop);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         DensityRow& row = rows[r];
         if (patternOfRow[r] != std::string_view::npos)

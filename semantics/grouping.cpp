@@ -1,12 +1,7 @@
 // Word forms to groups. Each distinct word is looked up once, on every core,
-// in blocks that keep the dictionaries' answers few in memory at a time.
-//
-// The lemma of a word the dictionaries give several for (стали: сталь or
-// стать) is the candidate most frequent in the text already: the one with the
-// most tokens whose words have it as their only lemma, then the one with the
-// most tokens whose words have it among their candidates, then the first the
-// dictionaries offer. A listed function word keeps only the lemmas that are
-// function words too (им: он, оно, они), or stands as its own lemma.
+// in blocks that keep the dictionaries' answers few in memory at a time; the
+// lemma of each word is then chosen by the text (lemma_lookup.h), and the
+// groups, their words and the text's metrics follow.
 
 #include <algorithm>
 #include <atomic>
@@ -14,9 +9,12 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "semantics/analysis_data.h"
+#include "semantics/lemma_lookup.h"
 #include "semantics/normaliser.h"
+#include "text/threads.h"
 
 namespace quillmark::semantics::detail {
 namespace {
@@ -30,30 +28,20 @@ void ReportProgress(const std::function<void(int)>& progress, int value) {
 // Looks up words [first, first + out.size()) on several threads.
 void LookUpBlock(const Lemmatiser& lemmatiser, const WordTable& words, std::uint32_t first,
                  std::vector<LemmaCandidates>& out, std::stop_token stop) {
+    constexpr std::size_t kShare = 64;              // words a thread takes at a time
+    constexpr std::size_t kWorthThreads = 256;      // fewer words are looked up on one
+    constexpr unsigned kMostThreads = 8;
     std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureGuard;
-    const auto work = [&] {
-        try {
-            for (std::size_t i = next.fetch_add(64); i < out.size(); i = next.fetch_add(64)) {
-                if (stop.stop_requested()) return;
-                const std::size_t end = std::min(out.size(), i + 64);
-                for (std::size_t k = i; k < end; ++k) {
-                    out[k] = lemmatiser.Lookup(words.Word(first + static_cast<std::uint32_t>(k)));
-                }
+    const unsigned threads = out.size() < kWorthThreads ? 1 : UsefulThreads(kMostThreads);
+    RunOnThreads(threads, [&] {
+        for (std::size_t i = next.fetch_add(kShare); i < out.size(); i = next.fetch_add(kShare)) {
+            if (stop.stop_requested()) return;
+            const std::size_t end = std::min(out.size(), i + kShare);
+            for (std::size_t k = i; k < end; ++k) {
+                out[k] = lemmatiser.Lookup(words.Word(first + static_cast<std::uint32_t>(k)));
             }
-        } catch (...) {
-            const std::lock_guard lock(failureGuard);
-            failure = std::current_exception();
         }
-    };
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::size_t helpers = out.size() < 256 ? 0 : cores - 1;
-    std::vector<std::jthread> threads;
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    threads.clear();
-    if (failure) std::rethrow_exception(failure);
+    });
 }
 
 std::int64_t MaxCount(const std::vector<WordGroup>& groups, bool significant) {
@@ -113,21 +101,26 @@ TextMetrics Measure(const TextAnalysis::Data& data, std::int64_t characters,
     return m;
 }
 
-}  // namespace
+// Every word's candidate lemmas as lemma ids (flat, in the dictionaries'
+// order), or, for a word without any, its stem.
+struct WordCandidates {
+    std::vector<std::uint32_t> start;  // per word, and one past the last
+    std::vector<std::uint32_t> lemmas;
+    std::vector<std::uint32_t> stemOf;  // a place in Data::stems; NotFound for a word with lemmas
+    std::span<const std::uint32_t> Of(std::uint32_t word) const {
+        return std::span<const std::uint32_t>(lemmas).subspan(start[word],
+                                                              start[word + 1] - start[word]);
+    }
+};
 
-std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
-                                                        TokenStream tokens, std::int64_t characters,
-                                                        std::int64_t nonSpaceCharacters,
-                                                        std::stop_token stop,
-                                                        const std::function<void(int)>& progress) {
-    auto data = std::make_shared<TextAnalysis::Data>();
-    data->lexicon = &lexicon;
+// Looks every word up and interns the lemmas it may take.
+WordCandidates LookUpCandidates(TextAnalysis::Data& data, const WordTable& words,
+                                std::stop_token stop, const std::function<void(int)>& progress) {
+    const Lexicon& lexicon = *data.lexicon;
     const auto n = static_cast<std::uint32_t>(words.size());
-
-    // Candidates of every word as lemma ids (flat), or its stem id.
-    std::vector<std::uint32_t> candidateStart(n + 1, 0);
-    std::vector<std::uint32_t> candidates;
-    std::vector<std::uint32_t> stemOf(n, WordTable::NotFound);  // first: a place in `stems`
+    WordCandidates c;
+    c.start.assign(n + 1, 0);
+    c.stemOf.assign(n, WordTable::NotFound);  // first: a place in `stems`
     std::vector<TextAnalysis::Data::Stem> stems;
     std::u16string stemChars;
     std::vector<LemmaCandidates> block;
@@ -140,21 +133,13 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
         for (std::size_t k = 0; k < block.size(); ++k) {
             const std::uint32_t id = first + static_cast<std::uint32_t>(k);
             const std::u16string_view word = words.Word(id);
-            const bool functionWord = lexicon.IsFunctionWord(word);
-            for (const std::u16string& lemma : block[k].lemmas) {
-                NormaliseWordInto(lemma, normalised);
-                if (normalised.empty()) continue;
-                if (functionWord && !lexicon.IsFunctionWord(normalised)) continue;
-                const std::uint32_t lemmaId = data->lemmas.Intern(normalised);
-                if (std::find(candidates.begin() + candidateStart[id], candidates.end(), lemmaId) ==
-                    candidates.end()) {
-                    candidates.push_back(lemmaId);
-                }
-            }
-            if (functionWord && candidates.size() == candidateStart[id]) {
-                candidates.push_back(data->lemmas.Intern(word));  // its own lemma
-            }
-            if (candidates.size() == candidateStart[id]) {
+            ForEachUsableLemma(lexicon, word, block[k], normalised, [&](std::u16string_view lemma) {
+                const std::uint32_t lemmaId = data.lemmas.Intern(lemma);
+                if (std::find(c.lemmas.begin() + c.start[id], c.lemmas.end(), lemmaId) ==
+                    c.lemmas.end())
+                    c.lemmas.push_back(lemmaId);
+            });
+            if (c.lemmas.size() == c.start[id]) {
                 NormaliseWordInto(block[k].stem, normalised);
                 const std::u16string_view stem =
                     normalised.empty() ? word : std::u16string_view(normalised);
@@ -162,87 +147,146 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
                                  static_cast<std::uint32_t>(stemChars.size()),
                                  static_cast<std::uint32_t>(stem.size())});
                 stemChars.append(stem);
-                stemOf[id] = static_cast<std::uint32_t>(stems.size() - 1);
+                c.stemOf[id] = static_cast<std::uint32_t>(stems.size() - 1);
             }
-            candidateStart[id + 1] = static_cast<std::uint32_t>(candidates.size());
+            c.start[id + 1] = static_cast<std::uint32_t>(c.lemmas.size());
         }
         ReportProgress(progress, static_cast<int>(80.0 * (first + block.size()) / n));
     }
-    block.clear();
-    block.shrink_to_fit();
+    SortStems(data, std::move(stems), std::move(stemChars), c.stemOf);
+    return c;
+}
 
-    // How often each lemma is the only one, and one of several.
-    std::vector<std::int64_t> only(data->lemmas.size(), 0);
-    std::vector<std::int64_t> any(data->lemmas.size(), 0);
-    for (std::uint32_t id = 0; id < n; ++id) {
-        const std::uint32_t begin = candidateStart[id];
-        const std::uint32_t end = candidateStart[id + 1];
-        if (end - begin == 1) only[candidates[begin]] += words.Count(id);
-        for (std::uint32_t c = begin; c < end; ++c) any[candidates[c]] += words.Count(id);
+LemmaUse CountLemmaUse(const WordCandidates& c, const WordTable& words, std::size_t lemmas) {
+    LemmaUse use{.only = std::vector<std::int64_t>(lemmas, 0),
+                 .any = std::vector<std::int64_t>(lemmas, 0)};
+    for (std::uint32_t id = 0; id < words.size(); ++id) {
+        const auto offered = c.Of(id);
+        if (offered.size() == 1) use.only[offered.front()] += words.Count(id);
+        for (const std::uint32_t lemma : offered) use.any[lemma] += words.Count(id);
     }
+    return use;
+}
 
-    data->lemmaGroup.assign(data->lemmas.size(), WordTable::NotFound);
-    SortStems(*data, std::move(stems), std::move(stemChars), stemOf);
-    data->stemGroup.assign(data->stems.size(), WordTable::NotFound);
-    data->wordGroup.assign(n, 0);
-    data->groups.reserve(n);  // at most one a word; no copies while it grows
+// Each word's lemma id, or NotFound for a word keyed by its stem.
+std::vector<std::uint32_t> ChooseLemmas(const WordCandidates& c, const LemmaUse& use) {
+    std::vector<std::uint32_t> lemmaOf(c.stemOf.size(), WordTable::NotFound);
+    for (std::uint32_t id = 0; id < lemmaOf.size(); ++id) {
+        const auto offered = c.Of(id);
+        if (!offered.empty()) lemmaOf[id] = ChooseLemma(offered, use);
+    }
+    return lemmaOf;
+}
+
+// A word that is itself a lemma some word took takes that lemma too, so that
+// every headword names its own group.
+void JoinOwnLemmas(const TextAnalysis::Data& data, const WordTable& words,
+                   std::vector<std::uint32_t>& lemmaOf) {
+    std::vector<bool> taken(data.lemmas.size(), false);
+    for (const std::uint32_t lemma : lemmaOf)
+        if (lemma != WordTable::NotFound) taken[lemma] = true;
+    for (std::uint32_t id = 0; id < lemmaOf.size(); ++id) {
+        const std::uint32_t own = data.lemmas.Find(words.Word(id));
+        if (own != WordTable::NotFound && taken[own]) lemmaOf[id] = own;
+    }
+}
+
+void FormGroups(TextAnalysis::Data& data, const WordTable& words,
+                std::vector<std::uint32_t> lemmaOf, WordCandidates candidates) {
+    const Lexicon& lexicon = *data.lexicon;
+    const auto n = static_cast<std::uint32_t>(words.size());
+    data.lemmaGroup.assign(data.lemmas.size(), WordTable::NotFound);
+    data.stemGroup.assign(data.stems.size(), WordTable::NotFound);
+    data.wordGroup.assign(n, 0);
+    data.groups.reserve(n);  // at most one a word; no copies while it grows
     for (std::uint32_t id = 0; id < n; ++id) {
-        const std::uint32_t begin = candidateStart[id];
-        const std::uint32_t end = candidateStart[id + 1];
-        std::uint32_t* group = nullptr;
-        std::uint32_t lemma = WordTable::NotFound;
-        if (begin < end) {
-            lemma = candidates[begin];
-            for (std::uint32_t c = begin + 1; c < end; ++c) {
-                const std::uint32_t l = candidates[c];
-                if (only[l] > only[lemma] || (only[l] == only[lemma] && any[l] > any[lemma]))
-                    lemma = l;
-            }
-            group = &data->lemmaGroup[lemma];
-        } else {
-            group = &data->stemGroup[stemOf[id]];
-        }
-        if (*group == WordTable::NotFound) {
-            *group = static_cast<std::uint32_t>(data->groups.size());
+        const std::uint32_t lemma = lemmaOf[id];
+        std::uint32_t& group = lemma != WordTable::NotFound ? data.lemmaGroup[lemma]
+                                                            : data.stemGroup[candidates.stemOf[id]];
+        if (group == WordTable::NotFound) {
+            group = static_cast<std::uint32_t>(data.groups.size());
             WordGroup g;
             g.lemma = lemma;
             g.functionWord =
-                lemma != WordTable::NotFound && lexicon.IsFunctionWord(data->lemmas.Word(lemma));
-            data->groups.push_back(g);
+                lemma != WordTable::NotFound && lexicon.IsFunctionWord(data.lemmas.Word(lemma));
+            data.groups.push_back(g);
         }
-        WordGroup& g = data->groups[*group];
+        WordGroup& g = data.groups[group];
         g.count += words.Count(id);
         ++g.wordCount;
-        data->wordGroup[id] = *group;
+        data.wordGroup[id] = group;
     }
-    if (stop.stop_requested()) throw AnalysisCancelled{};
-    candidates = {};
-    candidateStart = {};
-    stemOf = {};
+}
 
-    // The words of each group, one group after another, most frequent first.
+// The words of each group, one group after another, most frequent first.
+void ListGroupWords(TextAnalysis::Data& data, const WordTable& words) {
+    const auto n = static_cast<std::uint32_t>(words.size());
     std::uint32_t next = 0;
-    for (WordGroup& g : data->groups) {
+    for (WordGroup& g : data.groups) {
         g.firstWord = next;
         next += g.wordCount;
         g.wordCount = 0;
     }
-    data->groupWords.resize(n);
+    data.groupWords.resize(n);
     for (std::uint32_t id = 0; id < n; ++id) {
-        WordGroup& g = data->groups[data->wordGroup[id]];
-        data->groupWords[g.firstWord + g.wordCount++] = id;
+        WordGroup& g = data.groups[data.wordGroup[id]];
+        data.groupWords[g.firstWord + g.wordCount++] = id;
     }
-    for (const WordGroup& g : data->groups) {
-        const auto first = data->groupWords.begin() + g.firstWord;
+    for (const WordGroup& g : data.groups) {
+        const auto first = data.groupWords.begin() + g.firstWord;
         std::sort(first, first + g.wordCount, [&words](std::uint32_t a, std::uint32_t b) {
             if (words.Count(a) != words.Count(b)) return words.Count(a) > words.Count(b);
             return words.Word(a) < words.Word(b);
         });
     }
-    data->wordIsFunction.resize(n);
-    for (std::uint32_t id = 0; id < n; ++id) {
-        data->wordIsFunction[id] = data->groups[data->wordGroup[id]].functionWord ? 1 : 0;
-    }
+    data.wordIsFunction.resize(n);
+    for (std::uint32_t id = 0; id < n; ++id)
+        data.wordIsFunction[id] = data.groups[data.wordGroup[id]].functionWord ? 1 : 0;
+}
+
+// The words whose most frequent spelling has ё: a word's spellings with ё
+// against the rest of its count, written with е; a tie goes to ё.
+std::vector<std::pair<std::uint32_t, std::uint64_t>> MostFrequentSpellings(
+    const WordTable& words, const SpellingCounts& spellings) {
+    struct Best {
+        std::uint64_t yo = 0;
+        std::int64_t count = 0;
+        std::int64_t withYo = 0;
+    };
+    std::unordered_map<std::uint32_t, Best> best;
+    spellings.ForEach([&](std::uint32_t id, std::uint64_t yo, std::int64_t count) {
+        Best& b = best[id];
+        b.withYo += count;
+        if (count > b.count || (count == b.count && yo < b.yo)) {
+            b.count = count;
+            b.yo = yo;
+        }
+    });
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> written;
+    for (const auto& [id, b] : best)
+        if (b.count >= words.Count(id) - b.withYo) written.emplace_back(id, b.yo);
+    std::sort(written.begin(), written.end());
+    return written;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
+                                                        const SpellingCounts& spellings,
+                                                        TokenStream tokens, std::int64_t characters,
+                                                        std::int64_t nonSpaceCharacters,
+                                                        std::stop_token stop,
+                                                        const std::function<void(int)>& progress) {
+    auto data = std::make_shared<TextAnalysis::Data>();
+    data->lexicon = &lexicon;
+    WordCandidates candidates = LookUpCandidates(*data, words, stop, progress);
+    data->lemmaUse = CountLemmaUse(candidates, words, data->lemmas.size());
+    std::vector<std::uint32_t> lemmaOf = ChooseLemmas(candidates, data->lemmaUse);
+    JoinOwnLemmas(*data, words, lemmaOf);
+    if (stop.stop_requested()) throw AnalysisCancelled{};
+    FormGroups(*data, words, lemmaOf, std::move(candidates));
+    ListGroupWords(*data, words);
+    data->writtenWithYo = MostFrequentSpellings(words, spellings);
     ReportProgress(progress, 95);
 
     data->words = std::move(words);
@@ -250,41 +294,6 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     data->metrics = Measure(*data, characters, nonSpaceCharacters);
     ReportProgress(progress, 100);
     return data;
-}
-
-std::uint32_t GroupOfWord(const TextAnalysis::Data& data, std::u16string_view word) {
-    const std::uint32_t id = data.words.Find(word);
-    if (id != WordTable::NotFound) return data.wordGroup[id];
-    if (data.lexicon == nullptr) return WordTable::NotFound;
-    // A form the text lacks: the candidate lemma most frequent in the text.
-    const LemmaCandidates found = data.lexicon->lemmatiser().Lookup(word);
-    const bool functionWord = data.lexicon->IsFunctionWord(word);
-    std::uint32_t best = WordTable::NotFound;
-    std::vector<std::u16string> lemmas;
-    for (const std::u16string& lemma : found.lemmas) lemmas.push_back(NormaliseWord(lemma));
-    if (functionWord) lemmas.emplace_back(word);
-    for (const std::u16string& lemma : lemmas) {
-        if (functionWord && !data.lexicon->IsFunctionWord(lemma)) continue;
-        const std::uint32_t lemmaId = data.lemmas.Find(lemma);
-        if (lemmaId == WordTable::NotFound) continue;
-        const std::uint32_t group = data.lemmaGroup[lemmaId];
-        if (group == WordTable::NotFound) continue;
-        if (best == WordTable::NotFound || data.groups[group].count > data.groups[best].count) {
-            best = group;
-        }
-    }
-    if (best != WordTable::NotFound || !found.lemmas.empty()) return best;
-    const std::u16string stem =
-        NormaliseWord(found.stem.empty() ? std::u16string(word) : found.stem);
-    const std::uint64_t hash = WordTable::Hash(stem);
-    auto at = std::lower_bound(
-        data.stems.begin(), data.stems.end(), hash,
-        [](const TextAnalysis::Data::Stem& s, std::uint64_t h) { return s.hash < h; });
-    for (; at != data.stems.end() && at->hash == hash; ++at) {
-        if (data.StemText(*at) == stem)
-            return data.stemGroup[static_cast<std::size_t>(at - data.stems.begin())];
-    }
-    return WordTable::NotFound;
 }
 
 }  // namespace quillmark::semantics::detail

@@ -6,10 +6,10 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <future>
 
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
+#include "text/threads.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -42,47 +42,89 @@ private:
     sb_stemmer* stemmer_;
 };
 
+bool SharesTheStem(std::u16string_view word, std::u16string_view stem, std::u16string_view lemma) {
+    return lemma.starts_with(stem) || word.starts_with(SnowballStem(lemma));
+}
+
+// The readings of all sources together, narrowed to those a text may mean:
+// an imperative gives way to any other reading (домой: not домыть); a noun or
+// adjective that is itself a dictionary word keeps its own lemma before other
+// nouns and adjectives (Евгения: not Евгений), while a verb or adverb it may
+// be read as stays for the text to decide (начало or начать, вечером or
+// вечер); and a noun or adjective whose stem is not the form's gives way to a
+// noun or adjective with the form's stem (реки: река, not редкий). A verb's
+// stem changes (стали: сталь or стать), and so may a noun's beside an adverb
+// (днем: день or днем).
+void Narrow(std::u16string_view word, std::vector<Reading>& readings) {
+    const auto drop = [&readings](auto&& unwanted) { std::erase_if(readings, unwanted); };
+    if (std::any_of(readings.begin(), readings.end(),
+                    [](const Reading& r) { return !r.imperative; }))
+        drop([](const Reading& r) { return r.imperative; });
+    const auto isNominal = [](const Reading& r) {
+        return r.wordClass == WordClass::Noun || r.wordClass == WordClass::Adjective;
+    };
+    if (std::any_of(readings.begin(), readings.end(),
+                    [&](const Reading& r) { return r.lemma == word && isNominal(r); }))
+        drop([&](const Reading& r) { return r.lemma != word && isNominal(r); });
+    if (readings.size() < 2) return;
+    const std::u16string stem = SnowballStem(word);
+    if (std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+            return isNominal(r) && SharesTheStem(word, stem, r.lemma);
+        }))
+        drop([&](const Reading& r) { return isNominal(r) && !SharesTheStem(word, stem, r.lemma); });
+}
+
 class ChainLemmatiser : public Lemmatiser {
 public:
     explicit ChainLemmatiser(std::vector<std::unique_ptr<LemmaSource>> sources)
         : sources_(std::move(sources)) {}
 
-    // Every source is asked: the first that knows the word gives its lemmas, and
-    // a later one adds a lemma only when no earlier source knows that lemma as a
-    // word at all. An earlier dictionary that lacks the verb мыть cannot have
-    // ruled out мыла as its form; one that knows стать and still reads статью
-    // only as статья has.
+    // Every source is asked: the first that knows the word gives its readings,
+    // and a later one adds a lemma only when no earlier source knows that
+    // lemma as a word at all. An earlier dictionary that lacks the verb мыть
+    // cannot have ruled out мыла as its form; one that knows стать and still
+    // reads статью only as статья has. A word known only as an imperative
+    // (рой: рыть) is not known as a word of its own.
     LemmaCandidates Lookup(std::u16string_view word) const override {
         LemmaCandidates candidates;
         if (word.empty()) return candidates;
+        std::vector<Reading> readings;
         for (std::size_t s = 0; s < sources_.size(); ++s) {
-            const bool known = !candidates.lemmas.empty();
-            if (known && !MayAdd(s, word, candidates.lemmas)) continue;
-            for (std::u16string& lemma : sources_[s]->Lemmas(word)) {
-                if (std::find(candidates.lemmas.begin(), candidates.lemmas.end(), lemma) !=
-                    candidates.lemmas.end())
-                    continue;
-                if (known && KnownBefore(s, lemma)) continue;
-                candidates.lemmas.push_back(std::move(lemma));
+            const bool known = !readings.empty();
+            if (known && !MayAdd(s, word, readings)) continue;
+            for (Reading& reading : sources_[s]->Readings(word)) {
+                if (HasLemma(readings, reading.lemma)) continue;
+                if (known && KnownBefore(s, reading.lemma)) continue;
+                readings.push_back(std::move(reading));
             }
+        }
+        Narrow(word, readings);
+        if (auto noun = SubstantivisedNoun(word)) {
+            candidates.lemmas.push_back(*std::move(noun));
+        } else {
+            for (Reading& reading : readings) candidates.lemmas.push_back(std::move(reading.lemma));
         }
         candidates.stem = SnowballStem(word);
         return candidates;
     }
 
 private:
+    static bool HasLemma(const std::vector<Reading>& readings, std::u16string_view lemma) {
+        return std::any_of(readings.begin(), readings.end(),
+                           [lemma](const Reading& r) { return r.lemma == lemma; });
+    }
+
     bool MayAdd(std::size_t source, std::u16string_view word,
-                const std::vector<std::u16string>& lemmas) const {
+                const std::vector<Reading>& readings) const {
         for (const std::u16string& lemma : sources_[source]->PossibleLemmas(word))
-            if (std::find(lemmas.begin(), lemmas.end(), lemma) == lemmas.end() &&
-                !KnownBefore(source, lemma))
-                return true;
+            if (!HasLemma(readings, lemma) && !KnownBefore(source, lemma)) return true;
         return false;
     }
 
     bool KnownBefore(std::size_t source, std::u16string_view word) const {
         for (std::size_t s = 0; s < source; ++s)
-            if (!sources_[s]->Lemmas(word).empty()) return true;
+            for (const Reading& reading : sources_[s]->Readings(word))
+                if (!reading.imperative) return true;
         return false;
     }
 
@@ -97,6 +139,12 @@ public:
 };
 
 }  // namespace
+
+std::vector<std::u16string> LemmaSource::Lemmas(std::u16string_view normalisedWord) const {
+    std::vector<std::u16string> lemmas;
+    for (Reading& reading : Readings(normalisedWord)) lemmas.push_back(std::move(reading.lemma));
+    return lemmas;
+}
 
 void NormaliseLemma(std::u16string& lemma) {
     for (std::size_t i = 0; i < lemma.size();) {
@@ -128,13 +176,12 @@ std::unique_ptr<Lemmatiser> Lemmatiser::Identity() {
 std::unique_ptr<Lemmatiser> Lemmatiser::OpenInstalled() {
     // The two dictionaries load side by side: together they take a few tenths
     // of a second, most of it Hunspell's. Without a spare thread it loads here.
-    auto hunspell = std::async(std::launch::async | std::launch::deferred, [] {
-        return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords);
-    });
+    BackgroundJob<std::unique_ptr<LemmaSource>> hunspell(
+        [] { return OpenHunspell(HunspellRussianAffixes, HunspellRussianWords); });
     std::vector<std::unique_ptr<LemmaSource>> sources;
     if (auto apertium = OpenApertium(ApertiumRussianAnalyser))
         sources.push_back(std::move(apertium));
-    if (auto loaded = hunspell.get()) sources.push_back(std::move(loaded));
+    if (auto& loaded = hunspell.Get()) sources.push_back(std::move(loaded));
     return MakeLemmatiserChain(std::move(sources));
 }
 

@@ -38,7 +38,7 @@ class ApertiumAnalyser : public LemmaSource {
 public:
     bool Load(const std::filesystem::path& path);
 
-    std::vector<std::u16string> Lemmas(std::u16string_view word) const override;
+    std::vector<Reading> Readings(std::u16string_view word) const override;
     std::string_view Name() const override { return "Apertium"; }
 
 private:
@@ -50,12 +50,17 @@ private:
         std::size_t length = 0;
         std::array<std::int32_t, MaxOutputSymbols + 1> output;
         std::size_t outputLength = 0;
-        std::vector<std::u16string> lemmas;
+        std::vector<Reading> readings;
         std::size_t analyses = 0;
     };
     void Follow(std::uint32_t state, std::size_t position, Walk& walk) const;
     void FollowArc(const Arc& arc, std::size_t position, Walk& walk) const;
-    static void Emit(Walk& walk);
+    void Emit(Walk& walk) const;
+    void LoadTags(Alphabet& alphabet);
+
+    // The tags that tell a reading's kind of word, by their symbols.
+    std::map<std::int32_t, WordClass> classTags_;
+    std::int32_t imperativeTag_ = 0;
 
     std::vector<std::uint32_t> firstArc_;  // per state, and one past the last
     std::vector<Arc> arcs_;                // each state's arcs sorted by input
@@ -138,6 +143,7 @@ bool ApertiumAnalyser::Load(const std::filesystem::path& path) {
         offset += states;
     }
     firstArc_.push_back(static_cast<std::uint32_t>(arcs_.size()));
+    LoadTags(alphabet);
     for (std::uint32_t state = 0; state < offset; ++state)
         for (std::uint32_t a = firstArc_[state]; a < firstArc_[state + 1]; ++a)
             if (arcs_[a].input != 0) next_[state] |= Bit(LetterBit(arcs_[a].input));
@@ -154,9 +160,25 @@ bool ApertiumAnalyser::Load(const std::filesystem::path& path) {
     return !initial_.empty() && !arcs_.empty();
 }
 
-void ApertiumAnalyser::Emit(Walk& walk) {
+void ApertiumAnalyser::LoadTags(Alphabet& alphabet) {
+    const auto tag = [&alphabet](std::u16string_view name) -> std::int32_t {
+        const UString text(name.begin(), name.end());
+        return alphabet.isSymbolDefined(text) ? alphabet(UStringView(text)) : 0;
+    };
+    const std::pair<std::u16string_view, WordClass> classes[] = {
+        {u"<n>", WordClass::Noun},        {u"<np>", WordClass::Noun},
+        {u"<adj>", WordClass::Adjective}, {u"<vblex>", WordClass::Verb},
+        {u"<vbser>", WordClass::Verb},    {u"<vbmod>", WordClass::Verb},
+        {u"<vbhaver>", WordClass::Verb}};
+    for (const auto& [name, wordClass] : classes)
+        if (const std::int32_t symbol = tag(name); symbol != 0) classTags_[symbol] = wordClass;
+    imperativeTag_ = tag(u"<imp>");
+}
+
+void ApertiumAnalyser::Emit(Walk& walk) const {
     std::u16string lemma;
-    for (std::size_t i = 0; i < walk.outputLength; ++i) {
+    std::size_t i = 0;
+    for (; i < walk.outputLength; ++i) {
         const std::int32_t symbol = walk.output[i];
         // The lemma ends at its first tag; '#' starts the fixed part of a multiword.
         if (symbol < 0 || symbol == U'#' || symbol == U'+') break;
@@ -170,8 +192,30 @@ void ApertiumAnalyser::Emit(Walk& walk) {
     }
     if (lemma.empty()) return;
     NormaliseLemma(lemma);
-    if (std::find(walk.lemmas.begin(), walk.lemmas.end(), lemma) == walk.lemmas.end())
-        walk.lemmas.push_back(std::move(lemma));
+    // The first tag names the kind of word; <imp> may come anywhere after it.
+    Reading reading{.lemma = std::move(lemma)};
+    bool first = true;
+    for (; i < walk.outputLength; ++i) {
+        const std::int32_t symbol = walk.output[i];
+        if (symbol >= 0) {
+            if (symbol == U'+') break;  // a joined second word's tags are not this one's
+            continue;
+        }
+        if (first) {
+            const auto found = classTags_.find(symbol);
+            if (found != classTags_.end()) reading.wordClass = found->second;
+            first = false;
+        }
+        if (symbol == imperativeTag_) reading.imperative = true;
+    }
+    // One reading a lemma: imperative only when every analysis of it is.
+    const auto same = std::find_if(walk.readings.begin(), walk.readings.end(),
+                                   [&](const Reading& r) { return r.lemma == reading.lemma; });
+    if (same == walk.readings.end()) {
+        walk.readings.push_back(std::move(reading));
+    } else if (same->imperative && !reading.imperative) {
+        *same = std::move(reading);
+    }
 }
 
 void ApertiumAnalyser::FollowArc(const Arc& arc, std::size_t position, Walk& walk) const {
@@ -205,7 +249,7 @@ void ApertiumAnalyser::Follow(std::uint32_t state, std::size_t position, Walk& w
     }
 }
 
-std::vector<std::u16string> ApertiumAnalyser::Lemmas(std::u16string_view word) const {
+std::vector<Reading> ApertiumAnalyser::Readings(std::u16string_view word) const {
     Walk walk;
     for (std::size_t i = 0; i < word.size();) {
         if (walk.length == MaxLetters) return {};
@@ -217,7 +261,7 @@ std::vector<std::u16string> ApertiumAnalyser::Lemmas(std::u16string_view word) c
     walk.need[walk.length] = Bit(EndBit);
     for (const std::uint32_t initial : initial_)
         if ((next_[initial] & walk.need[0]) != 0) Follow(initial, 0, walk);
-    return std::move(walk.lemmas);
+    return std::move(walk.readings);
 }
 
 }  // namespace

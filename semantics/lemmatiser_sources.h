@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,14 +14,29 @@
 // can be measured alone and the chain can be put together from what is there.
 namespace quillmark::semantics {
 
+// The kind of word a reading makes of a form, as far as the source tells.
+enum class WordClass : std::uint8_t { Other, Noun, Adjective, Verb };
+
+// One way a source reads a word form: the dictionary form it belongs to.
+struct Reading {
+    std::u16string lemma;  // normalised (lower case, ё as е)
+    WordClass wordClass = WordClass::Other;
+    // An imperative: beside any other reading of the same form it is the rare
+    // one (домой is an adverb far more often than the imperative of домыть).
+    bool imperative = false;
+    bool operator==(const Reading&) const = default;
+};
+
 // One dictionary that turns a word form into its dictionary forms.
 class LemmaSource {
 public:
     virtual ~LemmaSource() = default;
-    // The dictionary forms of a normalised word (lower case, ё as е), normalised
-    // the same way, the source's preferred first, without repeats; empty when
-    // the source does not know the word. Safe to call from several threads.
-    virtual std::vector<std::u16string> Lemmas(std::u16string_view normalisedWord) const = 0;
+    // The readings of a normalised word (lower case, ё as е), the source's
+    // preferred first, one per lemma; empty when the source does not know the
+    // word. Safe to call from several threads.
+    virtual std::vector<Reading> Readings(std::u16string_view normalisedWord) const = 0;
+    // The lemmas of Readings(), in their order.
+    std::vector<std::u16string> Lemmas(std::u16string_view normalisedWord) const;
     // Every lemma Lemmas() could give for the word, and perhaps more, found
     // quickly: the chain skips a source whose answer could add nothing.
     virtual std::vector<std::u16string> PossibleLemmas(std::u16string_view normalisedWord) const {
@@ -39,11 +56,20 @@ std::unique_ptr<LemmaSource> OpenApertium(const std::filesystem::path& analyser)
 std::unique_ptr<LemmaSource> OpenHunspell(const std::filesystem::path& affixes,
                                           const std::filesystem::path& words);
 
-// Asks the sources in order: the first that knows the word gives its lemmas,
+// Asks the sources in order: the first that knows the word gives its readings,
 // and a later one adds only lemmas that no earlier source knows as words (a
-// reading the earlier dictionary could not have ruled out). The Snowball stem
-// is always added. No sources: the stemmer alone.
+// reading the earlier dictionary could not have ruled out). Of the readings
+// together, an imperative gives way to any other reading; a form that is
+// itself a dictionary word keeps its own lemma before another noun or
+// adjective (verbs stay, for the text to decide); and a noun or adjective
+// whose stem is not the form's gives way to one whose stem is (реки: река, not
+// редкий). The Snowball stem is always added. No sources: the stemmer alone.
 std::unique_ptr<Lemmatiser> MakeLemmatiserChain(std::vector<std::unique_ptr<LemmaSource>> sources);
+
+// The noun a normalised word is a form of when it is one of the adjectives
+// become nouns that the dictionaries know only as adjectives (гостиной:
+// гостиная, not гостиный); nothing otherwise.
+std::optional<std::u16string> SubstantivisedNoun(std::u16string_view normalisedWord);
 
 // The Snowball Russian stem of a normalised word. Safe from several threads.
 std::u16string SnowballStem(std::u16string_view normalisedWord);

@@ -1,8 +1,6 @@
 #include "semantics/lexicon.h"
 
 #include <algorithm>
-#include <future>
-#include <mutex>
 
 #include "semantics/function_words.h"
 #include "semantics/normaliser.h"
@@ -12,36 +10,34 @@
 #include "text/line_list.h"
 
 namespace quillmark::semantics {
-namespace {
-
-// Opens the dictionaries on a thread of its own, so that a caller reads and
-// splits its text meanwhile; the first look-up waits for them.
-class LemmatiserLoadedInBackground : public Lemmatiser {
-public:
-    LemmatiserLoadedInBackground()
-        : loading_(std::async(std::launch::async, &Lemmatiser::OpenInstalled)) {}
-
-    LemmaCandidates Lookup(std::u16string_view word) const override {
-        std::call_once(loaded_, [this] { lemmatiser_ = loading_.get(); });
-        return lemmatiser_->Lookup(word);
-    }
-
-private:
-    mutable std::future<std::unique_ptr<Lemmatiser>> loading_;
-    mutable std::once_flag loaded_;
-    mutable std::unique_ptr<Lemmatiser> lemmatiser_;
-};
-
-}  // namespace
 
 Lexicon::Lexicon(std::unique_ptr<Lemmatiser> lemmatiser, std::vector<std::u16string> functionWords)
-    : lemmatiser_(std::move(lemmatiser)) {
+    : given_(std::move(lemmatiser)), lemmatiser_(given_.get()) {
+    AddFunctionWords(functionWords);
+}
+
+Lexicon::Lexicon(LemmatiserOpener open, std::vector<std::u16string> functionWords)
+    : opening_(std::move(open)) {
     AddFunctionWords(functionWords);
 }
 
 std::shared_ptr<Lexicon> Lexicon::LoadInstalled() {
-    return std::make_shared<Lexicon>(std::make_unique<LemmatiserLoadedInBackground>(),
-                                     detail::BuiltInFunctionWords());
+    // The caller reads and splits its text while the dictionaries open.
+    return std::make_shared<Lexicon>(&Lemmatiser::OpenInstalled, detail::BuiltInFunctionWords());
+}
+
+bool Lexicon::Ready() const { return given_ != nullptr || opening_.Ready(); }
+
+void Lexicon::WaitUntilReady() const {
+    if (given_ != nullptr) return;
+    // Once: the job hands out its result to one thread at a time. A failure leaves the flag
+    // unset, so every later wait throws it again.
+    std::call_once(opened_, [this] { lemmatiser_ = opening_.Get().get(); });
+}
+
+const Lemmatiser& Lexicon::lemmatiser() const {
+    WaitUntilReady();
+    return *lemmatiser_;
 }
 
 void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
@@ -54,8 +50,8 @@ void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
 void Lexicon::AddFunctionWordsFromFile(const std::string& fileName) {
     // Read and decoded as every other file is, so that a failure names its
     // reason and any encoding the import knows is understood.
-    const std::vector<std::u16string> words = detail::ParseWordList(
-        Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
+    const std::vector<std::u16string> words =
+        detail::ParseWordList(Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
     AddFunctionWords(words);
 }
 

@@ -15,7 +15,16 @@ bool IsAsciiOrCyrillicLower(char16_t unit) {
 }  // namespace
 
 void NormaliseWordInto(std::u16string_view word, std::u16string& out) {
+    std::uint64_t yo = 0;
+    NormaliseWordInto(word, out, yo);
+}
+
+void NormaliseWordInto(std::u16string_view word, std::u16string& out, std::uint64_t& yo) {
     out.clear();
+    yo = 0;
+    const auto markYo = [&](std::size_t at) {
+        if (at < 64) yo |= std::uint64_t{1} << at;
+    };
     bool simple = true;
     for (const char16_t unit : word) {
         if (!IsAsciiOrCyrillicLower(unit)) {
@@ -53,8 +62,12 @@ void NormaliseWordInto(std::u16string_view word, std::u16string& out) {
         const std::u16string_view units(lower.data() + i, next - i);
         i = next;
         if (cp == 0x0301 || cp == 0x0300 || u_charType(cp) == U_FORMAT_CHAR) continue;
-        if (cp == 0x0308 && !out.empty() && out.back() == u'е') continue;  // е + diaeresis: ё
+        if (cp == 0x0308 && !out.empty() && out.back() == u'е') {  // е + diaeresis: ё
+            markYo(out.size() - 1);
+            continue;
+        }
         if (cp == u'ё') {
+            markYo(out.size());
             out += u'е';
         } else if (cp == 0x2010 || cp == 0x2011) {
             out += u'-';
@@ -82,6 +95,17 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
         U8_APPEND_UNSAFE(buffer, length, cp);
         out.append(buffer, length);
     }
+}
+
+void AppendWrittenUtf8(std::u16string_view normalised, std::uint64_t yo, std::string& out) {
+    if (yo == 0) {
+        AppendUtf8(normalised, out);
+        return;
+    }
+    std::u16string written(normalised);
+    for (std::size_t i = 0; i < written.size() && i < 64; ++i)
+        if ((yo >> i & 1) != 0 && written[i] == u'е') written[i] = u'ё';
+    AppendUtf8(written, out);
 }
 
 std::string ToUtf8(std::u16string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace quillmark::semantics {
 // words and keywords go through the same steps, so that all of them meet.
 std::u16string NormaliseWord(std::u16string_view word);
 void NormaliseWordInto(std::u16string_view word, std::u16string& out);  // replaces `out`
+// The same, and sets bit i of `yo` for each е at place i of `out` (below 64)
+// that the word writes as ё, so that the word can be shown as written.
+void NormaliseWordInto(std::u16string_view word, std::u16string& out, std::uint64_t& yo);
+
+// A normalised word with ё written back where `yo` (as above) says, in UTF-8.
+void AppendWrittenUtf8(std::u16string_view normalised, std::uint64_t yo, std::string& out);
 
 // Conversions between the UTF-16 the analysis works in and the UTF-8 it returns.
 std::string ToUtf8(std::u16string_view text);

@@ -206,7 +206,14 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
     const std::int64_t words = d.metrics.words;
     for (const std::uint32_t r : order) {
         PhraseRow row;
-        row.phrase = ToUtf8(headwords[r]);
+        // As the text writes it (ё), as the wordings below.
+        const auto appendWording = [&](const Key& wording, std::string& out) {
+            for (int w = 0; w < wordCount; ++w) {
+                if (w > 0) out += ' ';
+                d.AppendWritten(wording[w], out);
+            }
+        };
+        appendWording(kept[firsts[r]].wording, row.phrase);
         row.count = counts[r];
         row.percent = words == 0 ? 0.0
                                  : static_cast<double>(row.count * wordCount) /
@@ -214,10 +221,7 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
         for (std::size_t i = firsts[r]; i < kept.size() && kept[i].phrase == kept[firsts[r]].phrase;
              ++i) {
             FormCount wording{.form = {}, .count = kept[i].count};
-            for (int w = 0; w < wordCount; ++w) {
-                if (w > 0) wording.form += ' ';
-                AppendUtf8(d.words.Word(kept[i].wording[w]), wording.form);
-            }
+            appendWording(kept[i].wording, wording.form);
             row.wordings.push_back(std::move(wording));
         }
         rows.push_back(std::move(row));

@@ -35,8 +35,13 @@ namespace quillmark::semantics {
 // Keyword density above this per cent is reported as too dense.
 inline constexpr double DensityWarningPercent = 3.0;
 
-// A word as it stands in the text after normalisation (ICU lower case, ё as е),
-// or a phrase's wording, with how often it occurs.
+// What marks a function word's row of the core in tables written for
+// spreadsheets and scripts (the window and the command line alike).
+inline constexpr std::string_view FunctionWordMark = "*";
+
+// A word as it stands in the text, in lower case (its forms are told apart
+// with ё as е, and each is shown in the spelling the text uses most, ё on a
+// tie), or a phrase's wording, with how often it occurs.
 struct FormCount {
     std::string form;
     std::int64_t count = 0;
@@ -130,7 +135,20 @@ public:
     // out; options.groupForms false groups by the exact wording instead.
     std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;
     // Keywords as UTF-8 texts, one or more words each (see SplitKeywords).
-    std::vector<DensityRow> Density(std::span<const std::string> keywords) const;
+    // options.groupForms false counts each keyword word's own form only, as
+    // the core lists forms then; the other options do not apply. A triggered
+    // stop token ends it soon with AnalysisCancelled.
+    std::vector<DensityRow> Density(std::span<const std::string> keywords,
+                                    const CoreOptions& options = {},
+                                    std::stop_token stop = {}) const;
+
+    // The headword of the group a word stands in, in this text: the headword
+    // of the core row its form counts in, or, for a form the text lacks, of
+    // the row it would count in (looked up as the text's own words are).
+    // Empty when the text has none of the word's forms. The core, the density
+    // and anything that marks or counts a word's lemma share this look-up
+    // (semantics/lemma_lookup.h). `utf8Word` is one word, in any case, ё or е.
+    std::string HeadwordOf(std::string_view utf8Word) const;
 
     struct Data;
     explicit TextAnalysis(std::shared_ptr<const Data> data);
@@ -139,7 +157,7 @@ private:
     std::shared_ptr<const Data> data_;
 };
 
-// Thrown by AnalyseText when its stop token is triggered.
+// Thrown by AnalyseText and Density when their stop token is triggered.
 struct AnalysisCancelled {};
 
 // Receives the progress of an analysis, 0..100.

@@ -16,6 +16,7 @@ namespace quillmark::semantics::detail {
 void Tokens::Clear() {
     text.clear();
     words.clear();
+    spellings.clear();
     characters = 0;
     nonSpaceCharacters = 0;
 }
@@ -302,17 +303,23 @@ void Tokeniser::Emit(const Unit* text, std::size_t length, bool unicode, Tokens&
         TokenisedWord word;
         word.offset = static_cast<std::uint32_t>(out.text.size());
         word.sentenceStart = pending;
+        std::uint64_t yo = 0;
         if (unicode) {
             NormaliseWordInto(
                 std::u16string_view(reinterpret_cast<const char16_t*>(text) + piece.start,
                                     piece.end - piece.start),
-                scratch_);
+                scratch_, yo);
             out.text += scratch_;
         } else {
             for (std::uint32_t i = piece.start; i < piece.end; ++i) {
-                out.text += table.normalised[static_cast<unsigned char>(text[i])];
+                const auto byte = static_cast<unsigned char>(text[i]);
+                // ё and Ё in windows-1251
+                if ((byte == 0xB8 || byte == 0xA8) && out.text.size() - word.offset < 64)
+                    yo |= std::uint64_t{1} << (out.text.size() - word.offset);
+                out.text += table.normalised[byte];
             }
         }
+        if (yo != 0) out.spellings.push_back({static_cast<std::uint32_t>(out.words.size()), yo});
         word.length = static_cast<std::uint32_t>(out.text.size() - word.offset);
         out.words.push_back(word);
         pending = false;

@@ -21,6 +21,14 @@ struct TokenisedWord {
 struct Tokens {
     std::u16string text;  // the words one after another
     std::vector<TokenisedWord> words;
+    // The words written with ё, in order: which е of the word were ё (see
+    // NormaliseWordInto).
+    struct Spelling {
+        std::uint32_t word;  // in `words`
+        std::uint64_t yo;
+        bool operator==(const Spelling&) const = default;
+    };
+    std::vector<Spelling> spellings;
     std::int64_t characters = 0;          // line breaks not counted
     std::int64_t nonSpaceCharacters = 0;  // neither white space nor line breaks
 

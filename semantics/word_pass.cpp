@@ -16,6 +16,7 @@
 
 #include "semantics/analysis_data.h"
 #include "semantics/tokeniser.h"
+#include "text/threads.h"
 
 namespace quillmark::semantics {
 namespace detail {
@@ -26,7 +27,24 @@ namespace {
 // the per-segment cost does not count.
 constexpr std::size_t kSegment = 256 * 1024;
 
-std::atomic<std::size_t> chunkSize{4 << 20};
+// Lanes of the pass: more would add little, as joining the vocabularies and
+// mapping the ids cost more with each.
+constexpr unsigned kLanes = 2;
+
+// A text that arrives in parts is cut into chunks of about this size, large
+// enough that the lanes seldom wait for each other.
+constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+
+// A whole text is cut into at least this many chunks, so that its progress
+// moves often, but none smaller than kLeastChunkBytes.
+constexpr std::size_t kProgressChunks = 16;
+constexpr std::size_t kLeastChunkBytes = std::size_t{64} << 10;
+
+// The pass over the text takes most of the time: it reports progress up to
+// this per cent, the grouping the rest.
+constexpr int kPassProgress = 80;
+
+std::atomic<std::size_t> chunkSize{kChunkBytes};
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
@@ -71,12 +89,14 @@ struct Lane {
     Tokeniser tokeniser;
     Tokens tokens;
     WordTable words;
+    SpellingCounts spellings;
     std::vector<std::uint64_t> hashes;
     std::int64_t characters = 0;
     std::int64_t nonSpaceCharacters = 0;
 
     // A lane works on its own thread, one chunk at a time, so that its
-    // allocations stay in one of the allocator's arenas.
+    // allocations stay in one of the allocator's arenas. Where the system
+    // refuses the thread, the caller runs the chunk itself.
     ~Lane() {
         {
             const std::lock_guard lock(guard_);
@@ -88,7 +108,13 @@ struct Lane {
     // Waits for the chunk before and hands this one over.
     void Post(std::function<void()> task) {
         Wait();
-        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+        if (!thread_.joinable()) {
+            thread_ = TryStartThread([this](std::stop_token) { Loop(); });
+            if (!thread_.joinable()) {
+                task();
+                return;
+            }
+        }
         {
             const std::lock_guard lock(guard_);
             task_ = std::move(task);
@@ -127,7 +153,7 @@ private:
     std::function<void()> task_;
     std::exception_ptr failure_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::jthread thread_;
 
 public:
     void Tokenise(std::string_view segment, IdStream& out) {
@@ -143,11 +169,17 @@ public:
         for (std::size_t i = 0; i < n; ++i)
             hashes[i] = WordTable::Hash(tokens.Word(tokens.words[i]));
         for (std::size_t i = 0; i < std::min(n, kAhead); ++i) words.Prefetch(hashes[i]);
+        auto spelling = tokens.spellings.begin();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) words.Prefetch(hashes[i + kAhead]);
             const TokenisedWord& word = tokens.words[i];
             if (word.sentenceStart) out.Push(IdStream::SentenceMark);
-            out.Push(words.Add(tokens.Word(word), hashes[i]));
+            const std::uint32_t id = words.Add(tokens.Word(word), hashes[i]);
+            out.Push(id);
+            if (spelling != tokens.spellings.end() && spelling->word == i) {
+                spellings.Add(id, spelling->yo);
+                ++spelling;
+            }
         }
     }
 
@@ -178,7 +210,7 @@ public:
     ParallelPass(const Lexicon& lexicon, std::stop_token stop)
         : lexicon_(lexicon),
           stop_(std::move(stop)),
-          lanes_(std::thread::hardware_concurrency() > 1 ? 2 : 1) {}
+          lanes_(UsefulThreads(kLanes)) {}
 
     // `owner` keeps the chunk's bytes alive until a lane has read them.
     void Submit(std::string_view chunk, bool afterLineBreak,
@@ -206,6 +238,10 @@ public:
                 (*map)[id] = first.words.Intern(other.words.Word(id));
                 first.words.AddCount((*map)[id], other.words.Count(id));
             }
+            other.spellings.ForEach([&](std::uint32_t id, std::uint64_t yo, std::int64_t count) {
+                first.spellings.Add((*map)[id], yo, count);
+            });
+            other.spellings = SpellingCounts();
             maps[l] = std::move(map);
             first.characters += other.characters;
             first.nonSpaceCharacters += other.nonSpaceCharacters;
@@ -215,8 +251,8 @@ public:
         for (std::size_t c = 0; c < chunks_.size(); ++c)
             ids.Append(std::move(chunks_[c]), maps[c % lanes_.size()]);
         chunks_.clear();
-        return BuildAnalysis(lexicon_, std::move(first.words), std::move(ids), first.characters,
-                             first.nonSpaceCharacters, stop_, progress);
+        return BuildAnalysis(lexicon_, std::move(first.words), first.spellings, std::move(ids),
+                             first.characters, first.nonSpaceCharacters, stop_, progress);
     }
 
 private:
@@ -275,7 +311,6 @@ TextAnalysis TextAnalyser::Finish() {
 
 TextAnalysis AnalyseText(std::string_view text, const Lexicon& lexicon, std::stop_token stop,
                          const AnalysisProgress& progress) {
-    // The pass over the text takes most of the time: 0..80; grouping 80..100.
     int reported = -1;
     const auto report = [&](int value) {
         if (progress && value != reported) {
@@ -285,8 +320,8 @@ TextAnalysis AnalyseText(std::string_view text, const Lexicon& lexicon, std::sto
     };
     report(0);
     detail::ParallelPass pass(lexicon, stop);
-    // Chunks small enough to report progress often, large enough for the lanes.
-    const std::size_t size = std::clamp<std::size_t>(text.size() / 16, 64 << 10, detail::chunkSize);
+    const std::size_t size = std::clamp<std::size_t>(text.size() / detail::kProgressChunks,
+                                                     detail::kLeastChunkBytes, detail::chunkSize);
     std::size_t at = 0;
     bool afterLineBreak = true;
     while (at < text.size()) {
@@ -297,10 +332,13 @@ TextAnalysis AnalyseText(std::string_view text, const Lexicon& lexicon, std::sto
         pass.Submit(text.substr(at, cut - at), afterLineBreak);
         afterLineBreak = lineBreak;
         at = cut;
-        report(static_cast<int>(80.0 * static_cast<double>(at) / static_cast<double>(text.size())));
+        report(static_cast<int>(detail::kPassProgress * static_cast<double>(at) /
+                                static_cast<double>(text.size())));
     }
     if (stop.stop_requested()) throw AnalysisCancelled{};
-    auto data = pass.Finish([&](int value) { report(80 + value / 5); });
+    auto data = pass.Finish([&](int value) {
+        report(detail::kPassProgress + value * (100 - detail::kPassProgress) / 100);
+    });
     report(100);
     return TextAnalysis(std::move(data));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmark::semantics::detail {
@@ -77,6 +78,32 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::int64_t> counts_;
     std::u16string chars_;
+};
+
+// How often words were written with ё, by word id and which е of the word
+// were ё (see NormaliseWordInto): few words are, so a hash map holds them.
+class SpellingCounts {
+public:
+    void Add(std::uint32_t id, std::uint64_t yo, std::int64_t count = 1) {
+        counts_[Key{id, yo}] += count;
+    }
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        for (const auto& [key, count] : counts_) visit(key.id, key.yo, count);
+    }
+
+private:
+    struct Key {
+        std::uint32_t id;
+        std::uint64_t yo;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::uint64_t>()(k.yo * 0x9E3779B97F4A7C15ULL ^ k.id);
+        }
+    };
+    std::unordered_map<Key, std::int64_t, KeyHash> counts_;
 };
 
 // The word ids of a text in order, with a mark where a sentence begins. Ids

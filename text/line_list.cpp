@@ -97,17 +97,53 @@ void ReadFileInParts(const std::string& fileName, const std::function<void(std::
 }
 
 void ForEachLine(std::string_view text, const std::function<void(std::string_view)>& line) {
-    const void* nul = std::memchr(text.data(), '\0', text.size());
-    if (nul != nullptr) text = text.substr(0, static_cast<const char*>(nul) - text.data());
+    LineSplitter splitter(line);
+    splitter.Part(text);
+    splitter.End();
+}
+
+void LineSplitter::Part(std::string_view bytes) {
+    if (ended_) return;
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+        bytes =
+            bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+        ended_ = true;
+    }
     std::size_t start = 0;
-    const std::size_t size = text.size();
+    if (afterCr_ && !bytes.empty()) {
+        if (bytes.front() == '\n') start = 1;
+        afterCr_ = false;
+    }
+    const std::size_t size = bytes.size();
     while (start < size) {
         std::size_t end = start;
-        while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
-        line(text.substr(start, end - start));
-        if (end < size && text[end] == '\r' && end + 1 < size && text[end + 1] == '\n') ++end;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        if (end == size) {
+            carry_.append(bytes.substr(start));
+            return;
+        }
+        if (carry_.empty()) {
+            line_(bytes.substr(start, end - start));
+        } else {
+            carry_.append(bytes.substr(start, end - start));
+            line_(carry_);
+            carry_.clear();
+        }
+        if (bytes[end] == '\r') {
+            if (end + 1 == size) {
+                afterCr_ = true;
+            } else if (bytes[end + 1] == '\n') {
+                ++end;
+            }
+        }
         start = end + 1;
     }
+}
+
+void LineSplitter::End() {
+    if (!carry_.empty()) line_(carry_);
+    carry_.clear();
+    afterCr_ = false;
 }
 
 LineList SplitLines(std::string_view text) {

@@ -1,33 +1,28 @@
 #include "text/text_file.h"
 
+#include <istream>
+
+#include "text/error.h"
 #include "text/line_list.h"
 
 namespace quillmark {
 
-ImportedText DecodeTextFile(const std::string& fileName, bool isHtml, EncodingChoice choice) {
-    return DecodeTextBytes(ReadFileBytes(fileName), isHtml, choice);
+std::string TextSource::Described() const {
+    return IsFile() ? "File " + fileName : std::string("Standard input");
 }
 
-ImportedText DecodeTextBytes(std::string_view bytes, bool isHtml, EncodingChoice choice) {
-    DecodedText decoded = DecodeText(bytes, isHtml, choice);
-    return {SplitLines(decoded.text), decoded.encoding, decoded.replaced};
-}
-
-TextDecoder DecodeFileInParts(const std::string& fileName, bool isHtml, EncodingChoice choice,
-                              const std::function<void(std::string_view)>& part) {
-    TextDecoder decoder(isHtml, choice);
-    Text text;
-    const auto hand = [&](Text& decoded) {
-        if (!decoded.empty()) part(decoded);
-        decoded.clear();
-    };
-    ReadFileInParts(fileName, [&](std::string_view bytes) {
-        decoder.Decode(bytes, text);
-        hand(text);
-    });
-    decoder.Finish(text);
-    hand(text);
-    return decoder;
+void ReadSourceInParts(const TextSource& source,
+                       const std::function<void(std::string_view)>& part) {
+    if (source.IsFile()) {
+        ReadFileInParts(source.fileName, part, kReadPartSize);
+        return;
+    }
+    std::istream& in = *source.stream;
+    std::string buffer(kReadPartSize, '\0');
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        part(std::string_view(buffer).substr(0, static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad()) throw Error("Cannot read standard input");
 }
 
 }  // namespace quillmark

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -18,20 +19,24 @@ struct ImportedText {
     std::size_t replaced = 0;
 };
 
-// Reads a whole file, decodes it (detecting the encoding unless one is chosen;
-// `isHtml` lets an HTML page's charset declaration count) and splits the text
-// into lines by the line list rules. Throws Error("Cannot open file <name>").
-ImportedText DecodeTextFile(const std::string& fileName, bool isHtml,
-                            EncodingChoice choice = std::nullopt);
+// Where the bytes of a text come from: a file by its name, or an open stream
+// (standard input) when `stream` is set.
+struct TextSource {
+    std::string fileName{};
+    std::istream* stream = nullptr;
 
-// The same for bytes already read.
-ImportedText DecodeTextBytes(std::string_view bytes, bool isHtml,
-                             EncodingChoice choice = std::nullopt);
+    bool IsFile() const { return stream == nullptr; }
+    // How messages name it: "File <name>" or "Standard input".
+    std::string Described() const;
+};
 
-// Reads a file in parts and hands over its decoded text in parts, so that a
-// large file is never held whole; returns the decoder, which tells the
-// encoding and the references written.
-TextDecoder DecodeFileInParts(const std::string& fileName, bool isHtml, EncodingChoice choice,
-                              const std::function<void(std::string_view)>& part);
+// The size of the parts a source is read in.
+inline constexpr std::size_t kReadPartSize = std::size_t{1} << 20;
+
+// Hands over the bytes of a source in parts of kReadPartSize (the last one
+// shorter), so that a large file is never held whole. A file that cannot be
+// read throws FileError("Cannot open file <name>") with the system's reason, a
+// stream that fails Error("Cannot read standard input").
+void ReadSourceInParts(const TextSource& source, const std::function<void(std::string_view)>& part);
 
 }  // namespace quillmark

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <chrono>
 #include <new>
 #include <set>
 #include <utility>
 
 #include "text/error.h"
+#include "text/threads.h"
 #include "ui/analysis_texts.h"
 #include "ui/background_runner.h"
 #include "ui/core_model.h"
@@ -57,6 +57,8 @@ std::shared_ptr<const semantics::Lexicon> LoadInstalledLexicon() {
     return semantics::Lexicon::LoadInstalled();
 }
 
+QString DictionariesLoadingMessage() { return QStringLiteral("Загрузка словарей…"); }
+
 }  // namespace
 
 // What one request asks of the worker: the text to analyse (or the kept analysis to ask
@@ -71,7 +73,8 @@ struct AnalysisPage::Request {
     semantics::CoreOptions options;
     int phraseWords = 0;  // 0: the semantic core
     std::vector<std::string> keywords;
-    std::shared_future<std::shared_ptr<const semantics::Lexicon>> lexicon;
+    // The lexicon to analyse with, or the one `analysis` refers to (kept alive with it).
+    std::shared_ptr<const semantics::Lexicon> lexicon;
 };
 
 // What the worker hands back; the optional parts are those the request asked for.
@@ -83,9 +86,10 @@ struct AnalysisPage::Outcome {
     std::optional<std::vector<CoreTableRow>> rows;
     CoreModel::Kind kind = CoreModel::Kind::Words;
     std::optional<std::vector<semantics::DensityRow>> density;
+    bool densityGroupsForms = true;
     std::int64_t words = 0;
+    std::shared_ptr<const semantics::Lexicon> lexicon;  // the one `analysis` refers to
     std::optional<std::string> error;
-    bool lexiconFailed = false;
 };
 
 AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileDialogs& dialogs,
@@ -96,7 +100,7 @@ AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileD
       keywords_(keywords),
       dialogs_(dialogs),
       loadLexicon_(LoadInstalledLexicon),
-      runner_(std::make_unique<BackgroundRunner>()) {
+      runner_(std::make_unique<BackgroundRunner>(*this, [this] { TaskFailed(); })) {
     ui_->setupUi(this);
     SetUpViews();
     ConnectHandlers();
@@ -174,8 +178,7 @@ void AnalysisPage::ConnectHandlers() {
             runner_->Cancel();
             running_.reset();
             ++generation_;
-            ui_->ProgressBarAnalysis->setRange(0, 100);
-            ui_->ProgressBarAnalysis->setValue(0);
+            ShowProgress(0);
         }
         if (isVisible()) refreshTimer_->start();
     });
@@ -197,7 +200,14 @@ bool AnalysisPage::IsBusy() const {
 
 void AnalysisPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (dictionariesLoading_) emit StatusMessage(DictionariesLoadingMessage());
     RunHandler(this, [this] { Refresh(true); });
+}
+
+void AnalysisPage::hideEvent(QHideEvent* event) {
+    // The other pages' status line is theirs.
+    if (dictionariesLoading_) emit StatusMessage(QString());
+    QWidget::hideEvent(event);
 }
 
 bool AnalysisPage::eventFilter(QObject* watched, QEvent* event) {
@@ -271,14 +281,24 @@ void AnalysisPage::Submit(const Versions& wanted) {
     const bool analyse = shown_.text != wanted.text;
     if (analyse) {
         request.text = ExactText(textBox_);
-        if (!lexicon_.valid()) lexicon_ = std::async(std::launch::async, loadLexicon_).share();
+        if (!lexicon_) {
+            try {
+                lexicon_ = loadLexicon_();
+            } catch (...) {
+                failed_ = wanted;
+                throw;
+            }
+        }
         request.lexicon = lexicon_;
     } else {
         request.analysis = analysis_;
+        request.lexicon = analysisLexicon_;
     }
     request.core = analyse || shown_.options != wanted.options;
-    request.density = analyse || shown_.keywords != wanted.keywords;
     request.options.groupForms = ui_->CheckBoxGroupForms->isChecked();
+    // The density counts a keyword's forms as the core lists them.
+    request.density = analyse || shown_.keywords != wanted.keywords ||
+                      densityGroupsForms_ != request.options.groupForms;
     request.options.keepFunctionWords = !ui_->CheckBoxNoFunctionWords->isChecked();
     request.options.minLength = ui_->SpinBoxMinLength->value();
     request.options.minRepeats = ui_->SpinBoxMinRepeats->value();
@@ -295,8 +315,7 @@ void AnalysisPage::Submit(const Versions& wanted) {
 
     running_ = wanted;
     runningAnalyses_ = analyse;
-    ui_->ProgressBarAnalysis->setRange(0, 100);
-    ui_->ProgressBarAnalysis->setValue(0);
+    ShowProgress(0);
     runner_->Run(
         [this, request = std::move(request)](std::stop_token stop) { Work(request, stop); });
 }
@@ -312,39 +331,36 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
     try {
         semantics::TextAnalysis analysis = request.analysis;
         if (request.text) {
-            std::shared_ptr<const semantics::Lexicon> lexicon;
-            if (request.lexicon.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                // Loading the dictionaries takes a moment: show that something goes on.
-                post([this, generation = request.generation] {
-                    if (generation == generation_) ui_->ProgressBarAnalysis->setRange(0, 0);
-                });
-            }
-            try {
-                lexicon = request.lexicon.get();
-            } catch (...) {
-                outcome->lexiconFailed = true;
-                throw;
-            }
+            const semantics::Lexicon& lexicon = *request.lexicon;
             int shownPercent = -1;
             const semantics::AnalysisProgress progress = [&](int percent) {
                 if (percent == shownPercent) return;
                 shownPercent = percent;
                 post([this, generation = request.generation, percent] {
-                    if (generation != generation_) return;
-                    ui_->ProgressBarAnalysis->setRange(0, 100);
-                    ui_->ProgressBarAnalysis->setValue(percent);
+                    if (generation == generation_) ShowProgress(percent);
                 });
             };
-            analysis = semantics::AnalyseText(*request.text, *lexicon, stop, progress);
+            // Opening the dictionaries takes a moment the first time: the page says so, and
+            // the analysis starts once they are open, its bar moving from then on.
+            if (!lexicon.Ready()) {
+                post([this, generation = request.generation] {
+                    if (generation == generation_) ShowDictionariesLoading();
+                });
+                lexicon.WaitUntilReady();
+                progress(0);
+            }
+            if (stop.stop_requested()) return;
+            analysis = semantics::AnalyseText(*request.text, lexicon, stop, progress);
             outcome->analysis = analysis;
             outcome->metrics = analysis.Metrics();
         }
+        outcome->lexicon = request.lexicon;
         if (stop.stop_requested()) return;
         // The density does not wait for the core: on a large text each takes a while.
-        std::future<std::vector<semantics::DensityRow>> density;
+        std::optional<BackgroundJob<std::vector<semantics::DensityRow>>> density;
         if (request.density) {
-            density = std::async(std::launch::async, [&analysis, &request] {
-                return analysis.Density(request.keywords);
+            density.emplace([&analysis, &request, stop] {
+                return analysis.Density(request.keywords, request.options, stop);
             });
         }
         if (request.core) {
@@ -355,8 +371,9 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
                 outcome->kind = CoreModel::Kind::Phrases;
             }
         }
-        if (density.valid()) {
-            outcome->density = density.get();
+        if (density) {
+            outcome->density = density->Get();
+            outcome->densityGroupsForms = request.options.groupForms;
             outcome->words = analysis.Metrics().words;
         }
     } catch (const semantics::AnalysisCancelled&) {
@@ -374,20 +391,21 @@ void AnalysisPage::Show(const Outcome& outcome) {
     // An older request's outcome arrives only when it finished before it was stopped.
     if (outcome.generation != generation_) return;
     running_.reset();
-    ui_->ProgressBarAnalysis->setRange(0, 100);
-    ui_->ProgressBarAnalysis->setValue(0);
+    ShowProgress(0);
     RunHandler(this, [this, &outcome] {
         if (outcome.error) {
             failed_ = outcome.versions;
-            // The dictionaries are looked for again next time.
-            if (outcome.lexiconFailed) lexicon_ = {};
             throw Error(*outcome.error);
         }
-        if (outcome.analysis) analysis_ = *outcome.analysis;
+        if (outcome.analysis) {
+            analysis_ = *outcome.analysis;
+            analysisLexicon_ = outcome.lexicon;
+        }
         if (outcome.metrics) ShowMetrics(*outcome.metrics);
         if (outcome.rows) core_->SetRows(*outcome.rows, outcome.kind);
         if (outcome.density) {
             density_->SetRows(*outcome.density, outcome.words);
+            densityGroupsForms_ = outcome.densityGroupsForms;
             ShowDensityWarning();
         }
         shown_ = outcome.versions;
@@ -395,6 +413,28 @@ void AnalysisPage::Show(const Outcome& outcome) {
     });
     RunHandler(this, [this] { Refresh(); });
     if (!running_) emit AnalysisShown();
+}
+
+void AnalysisPage::TaskFailed() {
+    // The task ended without an outcome: the page no longer waits for one.
+    if (running_) failed_ = *running_;
+    running_.reset();
+    ShowProgress(0);
+}
+
+void AnalysisPage::ShowProgress(int percent) {
+    ui_->ProgressBarAnalysis->setRange(0, 100);
+    ui_->ProgressBarAnalysis->setValue(percent);
+    if (!dictionariesLoading_) return;
+    dictionariesLoading_ = false;
+    if (isVisible()) emit StatusMessage(QString());
+}
+
+void AnalysisPage::ShowDictionariesLoading() {
+    ui_->ProgressBarAnalysis->setRange(0, 0);
+    if (dictionariesLoading_) return;
+    dictionariesLoading_ = true;
+    if (isVisible()) emit StatusMessage(DictionariesLoadingMessage());
 }
 
 void AnalysisPage::ShowMetrics(const semantics::TextMetrics& metrics) {

@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +42,8 @@ public:
     ~AnalysisPage() override;
 
     // Where the dictionaries and function words come from; the installed ones unless set.
-    // The loader runs once, off the window's thread, when the first analysis needs it.
+    // The loader runs once, on the window's thread, when the first analysis needs it: it
+    // returns at once, the lexicon opening its dictionaries in the background.
     void SetLexiconLoader(LexiconLoader loader);
 
     // True while the page shows something older than the text, options and keywords.
@@ -56,6 +56,9 @@ public:
 signals:
     // The page shows the outcome of the latest request.
     void AnalysisShown();
+    // What the window's status bar should say for the page while it is shown ("Загрузка
+    // словарей…"); empty when it has nothing to say.
+    void StatusMessage(const QString& message);
     // An option changed.
     void OptionsEdited();
 
@@ -68,6 +71,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -89,6 +93,11 @@ private:
     void Submit(const Versions& wanted);
     void Work(const Request& request, std::stop_token stop);
     void Show(const Outcome& outcome);
+    void TaskFailed();
+    // The bar shows how far the analysis got; it no longer waits for the dictionaries.
+    void ShowProgress(int percent);
+    // The bar turns busy and the status bar says so until ShowProgress.
+    void ShowDictionariesLoading();
     void ShowMetrics(const semantics::TextMetrics& metrics);
     void ShowDensityWarning();
     void UpdateOptionControls();
@@ -102,7 +111,9 @@ private:
     QTimer* refreshTimer_ = nullptr;
 
     LexiconLoader loadLexicon_;
-    std::shared_future<std::shared_ptr<const semantics::Lexicon>> lexicon_;
+    std::shared_ptr<const semantics::Lexicon> lexicon_;          // the next analysis's
+    std::shared_ptr<const semantics::Lexicon> analysisLexicon_;  // the one analysis_ refers to
+    bool dictionariesLoading_ = false;
 
     Versions current_;
     Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0};
@@ -111,6 +122,7 @@ private:
     std::optional<Versions> failed_;    // what the last failed request asked for
     std::uint64_t generation_ = 0;      // the number of the latest request
     semantics::TextAnalysis analysis_;  // the analysis of the text shown_.text counts
+    bool densityGroupsForms_ = true;    // the density shown counts forms as the core groups them
     QString savedTable_;                // the CSV file written last
 
     std::unique_ptr<BackgroundRunner> runner_;  // last: stopped first

@@ -20,6 +20,7 @@
 #include "ui/label_color.h"
 #include "ui/left_double_clicks.h"
 #include "ui/link_label.h"
+#include "ui/page_control.h"
 #include "ui/page_entry.h"
 #include "ui/program_data.h"
 #include "ui/results_columns.h"
@@ -74,9 +75,13 @@ private:
 TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), data_(data), dialogs_(dialogs) {
     ui_->setupUi(this);
-    ui_->PageControl1->addTab(
-        new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1),
-        QStringLiteral("3. Анализ текста"));
+    auto* analysisPage =
+        new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1);
+    ui_->PageControl1->addTab(analysisPage, QStringLiteral("3. Анализ текста"));
+    // A message of the third page stands in the status bar over the counts while it lasts.
+    connect(
+        analysisPage, &AnalysisPage::StatusMessage, ui_->StatusBar1,
+        [statusBar = ui_->StatusBar1](const QString& message) { statusBar->showMessage(message); });
     SetUpWindow();
     SetUpResultsList();
     ConnectHandlers();
@@ -185,6 +190,10 @@ void TForm1::ConnectHandlers() {
     ui_->EditAddKeyword->installEventFilter(this);
     page2Entry_ = new PageEntryWatch(*ui_->TabSheet2);
     connect(page2Entry_, &PageEntryWatch::entered, this, &TForm1::TabSheet2Enter);
+    // Ctrl+Tab onto the second page starts at its first control, the title box, every time.
+    connect(ui_->PageControl1, &PageControl::pageChosenByKeyboard, this, [this](QWidget* page) {
+        if (page == ui_->TabSheet2) ui_->EditPageTitle->setFocus(Qt::TabFocusReason);
+    });
 
     connect(ui_->ButtonOpenText, &QPushButton::clicked, this, &TForm1::ButtonOpenTextClick);
     connect(ui_->ButtonFindWords, &QPushButton::clicked, this, &TForm1::ButtonFindWordsClick);

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
-#include "analysis/strip_tags.h"
+#include "analysis/text_import.h"
 #include "text/line_list.h"
 #include "ui/error_display.h"
 #include "ui/main_window.h"
@@ -37,7 +37,8 @@ void TForm1::SetUpEncodings() {
 
 void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
     // Read (and strip) first: a file that cannot be read changes nothing.
-    ImportedText imported = ImportTextFile(QFile::encodeName(fileName).toStdString(), choice);
+    ImportedText imported =
+        ImportText({QFile::encodeName(fileName).toStdString()}, {.encoding = choice});
     data_.TextLines = std::move(imported.lines);
     SetExactText(*ui_->MemoText, JoinLines(data_.TextLines));
     results_->Clear();

@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "analysis/text_import.h"
 #include "keywords/keyword_list.h"
 #include "text/codepage.h"
 #include "text/line_list.h"
-#include "text/text_file.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
@@ -24,6 +24,11 @@ namespace {
 constexpr std::size_t kMostSingleRemovals = 64;
 // How many earlier lists "Вернуть прежний список" can bring back.
 constexpr std::size_t kMostKeywordListSteps = 50;
+
+// A keyword file: one entry a line, no markup stripped whatever its name.
+ImportedText ReadKeywordFile(const QString& fileName) {
+    return ImportText({QFile::encodeName(fileName).toStdString()}, {.markup = Markup::None});
+}
 
 }  // namespace
 
@@ -130,7 +135,7 @@ void TForm1::ButtonOpenKeywordsClick() {
         const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
         if (!fileName) return;
         // Read the file before the list is emptied: a file that cannot be read keeps the list.
-        ImportedText imported = DecodeTextFile(QFile::encodeName(*fileName).toStdString(), false);
+        ImportedText imported = ReadKeywordFile(*fileName);
         data_.ScratchList = std::move(imported.lines);
         ChangeKeywordList([this] { SetKeywords(data_.ScratchList); });
         ShowFileEncoding(imported.encoding, imported.replaced);
@@ -187,8 +192,7 @@ void TForm1::AddKeywordsFromFileClick() {
         const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
         if (!fileName) return;
         // Read as "Вставить из файла" reads, but the list keeps its entries.
-        const ImportedText imported =
-            DecodeTextFile(QFile::encodeName(*fileName).toStdString(), false);
+        const ImportedText imported = ReadKeywordFile(*fileName);
         ChangeKeywordList(
             [this, &imported] { AppendKeywords(NewEntries(KeywordEntries(), imported.lines)); });
         ShowFileEncoding(imported.encoding, imported.replaced);

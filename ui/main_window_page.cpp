@@ -5,6 +5,7 @@
 #include "keywords/keyword_list.h"
 #include "page/page_builder.h"
 #include "page/page_encoding.h"
+#include "text/error.h"
 #include "text/line_list.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
@@ -89,7 +90,9 @@ void TForm1::ButtonPagePreviewClick() {
     RunHandler(this, [this] {
         // No page saved yet: there is nothing to open.
         if (saveFileName_.isEmpty()) return;
-        QDesktopServices::openUrl(QUrl::fromLocalFile(saveFileName_));
+        // The desktop reports whether a viewer started; a page that stays unseen is an error.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(saveFileName_)))
+            throw Error("Cannot start a viewer for file " + saveFileName_.toStdString());
     });
 }
 

@@ -3,30 +3,7 @@
 namespace quillmark::ui {
 namespace {
 
-void AppendCsvField(std::string& out, const QString& field) {
-    const QByteArray bytes = field.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') &&
-        !bytes.contains('\n')) {
-        out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        return;
-    }
-    out += '"';
-    for (const char byte : bytes) {
-        if (byte == '"') out += '"';
-        out += byte;
-    }
-    out += '"';
-}
-
-void AppendCsvLine(std::string& out, std::initializer_list<QString> fields) {
-    bool first = true;
-    for (const QString& field : fields) {
-        if (!first) out += ',';
-        first = false;
-        AppendCsvField(out, field);
-    }
-    out += "\r\n";
-}
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
 
@@ -42,16 +19,27 @@ QString TabSeparatedRows(const CoreModel& model, std::span<const int> rows) {
     return text;
 }
 
-std::string CsvTable(const CoreModel& model) {
+std::string CsvTable(const CoreModel& model, CsvStyle style) {
+    bool functionWords = false;
+    for (int position = 0; position < model.rowCount() && !functionWords; ++position) {
+        functionWords = model.Row(position).functionWord;
+    }
     std::string out;
-    AppendCsvLine(out, {model.headerData(CoreModel::kTextColumn, Qt::Horizontal).toString(),
-                        QStringLiteral("Всего"), QStringLiteral("Процент"), QStringLiteral("Форм"),
-                        QStringLiteral("Формы")});
+    CsvWriter csv(out, style);
+    csv.Field("Всего");
+    csv.Field("Процент");
+    csv.Field(Utf8(model.headerData(CoreModel::kTextColumn, Qt::Horizontal).toString()));
+    csv.Field("Формы");
+    if (functionWords) csv.Field("Служебное");
+    csv.EndLine();
     for (int position = 0; position < model.rowCount(); ++position) {
         const CoreTableRow& row = model.Row(position);
-        AppendCsvLine(out,
-                      {row.text, QString::number(row.count), QString::number(row.percent, 'f', 2),
-                       QString::number(row.forms.size()), FormsLine(row)});
+        csv.Integer(row.count);
+        csv.Decimal(row.percent, 2);
+        csv.Field(Utf8(row.text));
+        csv.Field(Utf8(FormsLine(row)));
+        if (functionWords) csv.Field(row.functionWord ? semantics::FunctionWordMark : "");
+        csv.EndLine();
     }
     return out;
 }

@@ -21,6 +21,7 @@
 
 #include "bench/corpus/corpus.h"
 #include "semantics/lemmatiser_sources.h"
+#include "semantics/semantic_analysis.h"
 #include "text/codepage.h"
 
 namespace qs = quillmark::semantics;
@@ -63,29 +64,15 @@ std::vector<Form> ReadFamilies(const std::string& path) {
     return forms;
 }
 
-// The grouping key of every form as the analysis chooses it in a text made of
-// the whole table, each form once: among a word's lemmas the one that is the
-// only lemma of the most words, then the one offered by the most words, then
-// the first offered; a word without lemmas is keyed by its stem.
-std::vector<std::u16string> GroupKeys(const std::vector<qs::LemmaCandidates>& candidates) {
-    std::unordered_map<std::u16string, int> only;
-    std::unordered_map<std::u16string, int> offered;
-    for (const auto& c : candidates) {
-        if (c.lemmas.size() == 1) ++only[c.lemmas.front()];
-        for (const auto& lemma : c.lemmas) ++offered[lemma];
-    }
+// The grouping key of every form: the headword of its group when the analysis
+// reads a text made of the whole table, each form once on a line of its own,
+// so that the bench measures the choice the core makes.
+std::vector<std::u16string> GroupKeys(const qs::Lexicon& lexicon, const std::vector<Form>& forms) {
+    std::string text;
+    for (const auto& form : forms) text += Utf8(form.word) + "\n";
+    const qs::TextAnalysis analysis = qs::AnalyseText(quillmark::Utf8ToCp1251(text), lexicon);
     std::vector<std::u16string> keys;
-    for (const auto& c : candidates) {
-        if (c.lemmas.empty()) {
-            keys.push_back(u"~" + c.stem);
-            continue;
-        }
-        const std::u16string* best = &c.lemmas.front();
-        for (const auto& lemma : c.lemmas)
-            if (std::pair(only[lemma], offered[lemma]) > std::pair(only[*best], offered[*best]))
-                best = &lemma;
-        keys.push_back(*best);
-    }
+    for (const auto& form : forms) keys.push_back(Utf16(analysis.HeadwordOf(Utf8(form.word))));
     return keys;
 }
 
@@ -187,8 +174,13 @@ std::vector<std::u16string> DictionaryWords(std::size_t count) {
 
 struct Config {
     std::string name;
-    std::unique_ptr<qs::Lemmatiser> lemmatiser;
+    std::unique_ptr<qs::Lexicon> lexicon;  // the lemmatiser alone, no function words
 };
+
+std::unique_ptr<qs::Lexicon> LexiconOf(std::unique_ptr<qs::Lemmatiser> lemmatiser) {
+    if (!lemmatiser) return nullptr;
+    return std::make_unique<qs::Lexicon>(std::move(lemmatiser), std::vector<std::u16string>{});
+}
 
 std::unique_ptr<qs::Lemmatiser> Chain(bool apertium, bool hunspell) {
     std::vector<std::unique_ptr<qs::LemmaSource>> sources;
@@ -223,11 +215,11 @@ int main(int argc, char** argv) {
     std::cout << "word families: " << families.size() << ", forms: " << forms.size() << "\n\n";
 
     std::vector<Config> configs;
-    configs.push_back({"Snowball stem", Chain(false, false)});
-    configs.push_back({"Hunspell, else stem", Chain(false, true)});
-    configs.push_back({"Apertium, else stem", Chain(true, false)});
+    configs.push_back({"Snowball stem", LexiconOf(Chain(false, false))});
+    configs.push_back({"Hunspell, else stem", LexiconOf(Chain(false, true))});
+    configs.push_back({"Apertium, else stem", LexiconOf(Chain(true, false))});
     const auto loadStart = std::chrono::steady_clock::now();
-    configs.push_back({"chain (installed)", qs::Lemmatiser::OpenInstalled()});
+    configs.push_back({"chain (installed)", LexiconOf(qs::Lemmatiser::OpenInstalled())});
     const std::chrono::duration<double, std::milli> loadTime =
         std::chrono::steady_clock::now() - loadStart;
 
@@ -240,13 +232,12 @@ int main(int argc, char** argv) {
     std::printf("%-22s %8s %8s   %10s %10s %10s\n", "source", "joined", "wrong", "us/table",
                 "us/dict", "us/made-up");
     for (const auto& config : configs) {
-        if (!config.lemmatiser) {
+        if (!config.lexicon) {
             std::printf("%-22s (dictionary missing)\n", config.name.c_str());
             continue;
         }
-        std::vector<qs::LemmaCandidates> candidates;
-        for (const auto& form : forms) candidates.push_back(config.lemmatiser->Lookup(form.word));
-        const auto keys = GroupKeys(candidates);
+        const qs::Lemmatiser& lemmatiser = config.lexicon->lemmatiser();
+        const auto keys = GroupKeys(*config.lexicon, forms);
         const Quality q = Measure(forms, keys);
         const double joinedShare =
             100.0 * static_cast<double>(q.joinedTogether) / static_cast<double>(q.together);
@@ -254,14 +245,14 @@ int main(int argc, char** argv) {
                                                 : 100.0 * static_cast<double>(q.joinedWrong) /
                                                       static_cast<double>(q.joined);
         std::printf("%-22s %7.1f%% %7.1f%%   %10.2f %10.2f %10.2f\n", config.name.c_str(),
-                    joinedShare, wrongShare, MicrosecondsPerLookup(*config.lemmatiser, tableWords),
-                    MicrosecondsPerLookup(*config.lemmatiser, dictionaryWords),
-                    MicrosecondsPerLookup(*config.lemmatiser, madeUpWords));
+                    joinedShare, wrongShare, MicrosecondsPerLookup(lemmatiser, tableWords),
+                    MicrosecondsPerLookup(lemmatiser, dictionaryWords),
+                    MicrosecondsPerLookup(lemmatiser, madeUpWords));
         if (details) ShowDetails(forms, keys);
     }
     std::printf(
-        "\njoined: pairs of forms of one family that get one group key (target >= 95%%)\n"
-        "wrong: pairs with one group key that belong to different families (target <= 2%%)\n"
+        "\njoined: pairs of forms of one family that get one group key (target >= 97%%)\n"
+        "wrong: pairs with one group key that belong to different families (target <= 1%%)\n"
         "look-ups: %zu table forms, %zu dictionary words, %zu made-up corpus words;"
         " loading the chain: %.0f ms\n",
         tableWords.size(), dictionaryWords.size(), madeUpWords.size(), loadTime.count());

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "literal_model.h"
-#include "tests/temp_dir.h"
-#include "text/error.h"
 
 namespace quillmark {
 namespace {
@@ -120,38 +116,6 @@ TEST(FileExtension, TheHtmlTestIsExact) {
     for (const auto& c : cases) {
         EXPECT_EQ(FileExtension(c.name), c.extension) << c.name;
         EXPECT_EQ(IsHtmlPage(c.name), c.html) << c.name;
-    }
-}
-
-class ImportTextFileTest : public ::testing::Test {
-protected:
-    std::string Write(const std::string& name, const std::string& bytes) {
-        return dir_.Write(name, bytes);
-    }
-    testing::TempDir dir_;
-};
-
-TEST_F(ImportTextFileTest, HtmlPagesAreStrippedOtherFilesAreNot) {
-    const std::string page = "<html>\r\n<p>Hello <a\r\nhref=x>there</a></p>\r\n";
-    EXPECT_EQ(ImportTextFile(Write("page.html", page)).lines, (LineList{"", "Hello ", "there"}));
-    EXPECT_EQ(ImportTextFile(Write("page.Html", page)).lines,
-              (LineList{"<html>", "<p>Hello <a", "href=x>there</a></p>"}));
-    EXPECT_EQ(ImportTextFile(Write("empty.htm", "")).lines, LineList{});
-}
-
-TEST_F(ImportTextFileTest, EveryFileStartsOutsideATag) {
-    // The first page ends inside a tag; the next page must not lose its first line.
-    EXPECT_EQ(ImportTextFile(Write("a.htm", "text<")).lines, LineList{"text"});
-    EXPECT_EQ(ImportTextFile(Write("b.htm", "more>rest")).lines, LineList{"rest"});
-}
-
-TEST_F(ImportTextFileTest, MissingFileIsReported) {
-    const std::string missing = dir_.File("missing.htm");
-    try {
-        ImportTextFile(missing);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
     }
 }
 

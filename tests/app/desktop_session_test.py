@@ -3,9 +3,10 @@
 
 Runs inside an X server with a window manager and an accessibility bus (desktop_session_test.sh
 sets them up). Checks what only a real desktop shows: the home page link and the check box
-through AT-SPI, typed keywords surviving a switch to another window and back, the third page's
-semantic core and its button, closing on a page that is not saved, and the work of a killed
-program offered back at the next start and restored by the screen reader's press on "Да".
+through AT-SPI, Ctrl+Tab onto the second page, typed keywords surviving a switch to another
+window and back, the third page's semantic core and its button, closing on a page that is not
+saved, and the work of a killed program offered back at the next start and restored by the
+screen reader's press on "Да".
 
 Usage: desktop_session_test.py BINARY WORKDIR OPENED_LOG
 """
@@ -239,6 +240,25 @@ def main():
         xdotool("key", "Return")
         wait_for("the keyword in the status line",
                  lambda: find(app, "label", "Найдено слов: 0   Ключевые слова: 1"))
+
+        # Ctrl+Tab from the first page starts the second at its title box, every time, even when
+        # another control of the second page had the focus last; the page shows the keywords.
+        def focus_on(role, name):
+            wait_for("the focus on %s %r" % (role, name), lambda: focused(find(app, role, name)))
+
+        xdotool("key", "ctrl+Tab")
+        focus_on("text", "Название:")
+        check(text_of(node(app, "text", "Ключевые слова:")) == "alpha",
+              "Ctrl+Tab shows the second page with the keywords line")
+        click(node(app, "text", "Ключевые слова:"))
+        focus_on("text", "Ключевые слова:")
+        xdotool("key", "ctrl+shift+Tab")
+        focus_on("text", "Новое ключевое слово")
+        xdotool("key", "ctrl+Tab")
+        focus_on("text", "Название:")
+        check(True, "Ctrl+Tab from the first page puts the focus in the title box every time")
+        xdotool("key", "ctrl+shift+Tab")
+        focus_on("text", "Новое ключевое слово")
 
         # The check box ticked and unticked by a screen reader's toggle.
         node(app, "text", "Текст").queryEditableText().setTextContents("first page text")

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "cli/cli_commands.h"
 #include "cli_test_support.h"
 #include "text/codepage.h"
@@ -16,24 +19,26 @@ TEST(ParseArguments, ReadsCommandsOptionsAndFiles) {
     CliCall call = ParseArguments(Args{"words", "a.txt"});
     EXPECT_EQ(call.kind, CommandKind::Words);
     EXPECT_EQ(call.file, "a.txt");
-    EXPECT_EQ(call.minWordLength, "3");
-    EXPECT_EQ(call.minRepeats, "3");
+    EXPECT_EQ(call.words.minWordLength, "3");
+    EXPECT_EQ(call.words.minRepeats, "3");
+    EXPECT_EQ(call.format, OutputFormat::Tsv);
+    EXPECT_EQ(call.csvStyle, CsvStyle::Rfc4180);
 
     // Options stand before or after FILE; a value is taken whatever it looks like.
     call = ParseArguments(Args{"words", "a.txt", "--min-length", "-1", "--min-repeats", "--x"});
-    EXPECT_EQ(call.minWordLength, "-1");
-    EXPECT_EQ(call.minRepeats, "--x");
+    EXPECT_EQ(call.words.minWordLength, "-1");
+    EXPECT_EQ(call.words.minRepeats, "--x");
     call = ParseArguments(Args{"words", "--min-repeats", "", "--min-repeats", "7", "-"});
-    EXPECT_EQ(call.minRepeats, "7");
+    EXPECT_EQ(call.words.minRepeats, "7");
     EXPECT_EQ(call.file, "-");
     // After "--" a name that begins with '-' is a FILE.
     EXPECT_EQ(ParseArguments(Args{"strip", "--", "--odd.txt"}).file, "--odd.txt");
 
     call = ParseArguments(Args{"page"});
     EXPECT_EQ(call.kind, CommandKind::Page);
-    EXPECT_EQ(call.title, "");
-    EXPECT_FALSE(call.textFile);
-    EXPECT_FALSE(call.outputFile);
+    EXPECT_EQ(call.page.title, "");
+    EXPECT_FALSE(call.page.textFile);
+    EXPECT_FALSE(call.page.outputFile);
     // "--name=value" as well as "--name value", for every option; the value runs
     // from the first '=' to the end and may be empty.
     for (const Args& args : {Args{"page", "--title", "a=b", "--keywords", "K", "--description",
@@ -41,17 +46,24 @@ TEST(ParseArguments, ReadsCommandsOptionsAndFiles) {
                              Args{"page", "--title=a=b", "--keywords=K", "--description=--x",
                                   "--text=t.txt", "--output=o.htm"}}) {
         call = ParseArguments(args);
-        EXPECT_EQ(call.title, "a=b");
-        EXPECT_EQ(call.keywords, "K");
-        EXPECT_EQ(call.description, "--x");
-        EXPECT_EQ(call.textFile, "t.txt");
-        EXPECT_EQ(call.outputFile, "o.htm");
+        EXPECT_EQ(call.page.title, "a=b");
+        EXPECT_EQ(call.page.keywords, "K");
+        EXPECT_EQ(call.page.description, "--x");
+        EXPECT_EQ(call.page.textFile, "t.txt");
+        EXPECT_EQ(call.page.outputFile, "o.htm");
     }
-    EXPECT_EQ(ParseArguments(Args{"page", "--title", "--help"}).title, "--help");
+    EXPECT_EQ(ParseArguments(Args{"page", "--title", "--help"}).page.title, "--help");
     call = ParseArguments(Args{"words", "--min-length=-1", "--min-repeats=", "a.txt"});
-    EXPECT_EQ(call.minWordLength, "-1");
-    EXPECT_EQ(call.minRepeats, "");
-    EXPECT_EQ(ParseArguments(Args{"page", "--title", "--keywords=K"}).title, "--keywords=K");
+    EXPECT_EQ(call.words.minWordLength, "-1");
+    EXPECT_EQ(call.words.minRepeats, "");
+    EXPECT_EQ(ParseArguments(Args{"page", "--title", "--keywords=K"}).page.title, "--keywords=K");
+    // Tables in every format, CSV in either style, from words and encoding too.
+    call = ParseArguments(Args{"words", "--format=csv", "--csv-style", "excel-ru", "a.txt"});
+    EXPECT_EQ(call.format, OutputFormat::Csv);
+    EXPECT_EQ(call.csvStyle, CsvStyle::ExcelRussian);
+    EXPECT_EQ(ParseArguments(Args{"encoding", "--format", "json", "a"}).format, OutputFormat::Json);
+    EXPECT_EQ(ParseArguments(Args{"stats", "--csv-style=rfc4180", "a"}).csvStyle,
+              CsvStyle::Rfc4180);
     EXPECT_EQ(ParseArguments(Args{"strip", "--", "--min-length=3"}).file, "--min-length=3");
 
     for (const std::string help : {"--help", "-h"}) {
@@ -68,40 +80,45 @@ TEST(ParseArguments, ReadsTheSemanticCommands) {
     EXPECT_EQ(call.file, "a.txt");
     EXPECT_EQ(call.format, OutputFormat::Tsv);
     // The core's own defaults: at least 3 letters, at least 2 occurrences.
-    EXPECT_EQ(call.minWordLength, "3");
-    EXPECT_EQ(call.minRepeats, "2");
-    EXPECT_TRUE(call.groupForms);
-    EXPECT_FALSE(call.keepFunctionWords);
-    EXPECT_FALSE(call.functionWordsFile);
+    EXPECT_EQ(call.semantic.minLength, "3");
+    EXPECT_EQ(call.semantic.minRepeats, "2");
+    EXPECT_TRUE(call.semantic.groupForms);
+    EXPECT_FALSE(call.semantic.keepFunctionWords);
+    EXPECT_FALSE(call.semantic.functionWordsFile);
 
     call = ParseArguments(Args{"core", "--keep-function-words", "--min-length", "$5", "a.txt",
                                "--no-grouping", "--min-repeats", "-1", "--function-words", "f.txt",
                                "--format", "csv"});
-    EXPECT_TRUE(call.keepFunctionWords);
-    EXPECT_FALSE(call.groupForms);
-    EXPECT_EQ(call.minWordLength, "$5");
-    EXPECT_EQ(call.minRepeats, "-1");
-    EXPECT_EQ(call.functionWordsFile, "f.txt");
+    EXPECT_TRUE(call.semantic.keepFunctionWords);
+    EXPECT_FALSE(call.semantic.groupForms);
+    EXPECT_EQ(call.semantic.minLength, "$5");
+    EXPECT_EQ(call.semantic.minRepeats, "-1");
+    EXPECT_EQ(call.semantic.functionWordsFile, "f.txt");
     EXPECT_EQ(call.format, OutputFormat::Csv);
 
     call = ParseArguments(Args{"phrases", "-"});
     EXPECT_EQ(call.kind, CommandKind::Phrases);
-    EXPECT_EQ(call.phraseWords, 2);
+    EXPECT_EQ(call.semantic.phraseWords, 2);
     EXPECT_EQ(call.file, "-");
     call = ParseArguments(Args{"phrases", "--words=3", "--no-grouping", "--format=json", "a"});
-    EXPECT_EQ(call.phraseWords, 3);
-    EXPECT_FALSE(call.groupForms);
+    EXPECT_EQ(call.semantic.phraseWords, 3);
+    EXPECT_FALSE(call.semantic.groupForms);
     EXPECT_EQ(call.format, OutputFormat::Json);
 
     call = ParseArguments(Args{"stats", "--format", "tsv", "--function-words", "f", "a"});
     EXPECT_EQ(call.kind, CommandKind::Stats);
-    EXPECT_EQ(call.functionWordsFile, "f");
+    EXPECT_EQ(call.semantic.functionWordsFile, "f");
 
     call = ParseArguments(Args{"density", "--keywords", "сад, яблоня белая", "a"});
     EXPECT_EQ(call.kind, CommandKind::Density);
-    EXPECT_EQ(call.densityKeywords, "сад, яблоня белая");
+    EXPECT_EQ(call.semantic.densityKeywords, "сад, яблоня белая");
+    // The density looks keywords up as the core groups the text's words.
+    call = ParseArguments(
+        Args{"density", "--no-grouping", "--function-words", "f", "--keywords", "сад", "a"});
+    EXPECT_FALSE(call.semantic.groupForms);
+    EXPECT_EQ(call.semantic.functionWordsFile, "f");
     // An empty keywords line is given; that it holds no keyword is the command's error.
-    EXPECT_EQ(ParseArguments(Args{"density", "--keywords", "", "a"}).densityKeywords, "");
+    EXPECT_EQ(ParseArguments(Args{"density", "--keywords", "", "a"}).semantic.densityKeywords, "");
     EXPECT_EQ(ParseArguments(Args{"stats", "--help"}).kind, CommandKind::Help);
 }
 
@@ -138,7 +155,11 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
         {"core", "--format=", "a"},
         {"stats", "--encoding", "ebcdic", "a"},
         {"words", "--no-grouping", "a"},
-        {"words", "--format", "csv", "a"},
+        {"words", "--format", "xml", "a"},
+        {"words", "--csv-style", "excel", "a"},
+        {"core", "--csv-style", "a"},
+        {"strip", "--format", "csv", "a"},
+        {"page", "--csv-style", "excel-ru"},
         {"phrases", "--words", "4", "a"},
         {"phrases", "--words", "1", "a"},
         {"phrases", "--words", "", "a"},
@@ -151,15 +172,60 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
         {"density", "a"},
         {"density", "--keywords"},
         {"density", "--keywords", "сад"},
-        {"density", "--function-words", "f", "--keywords", "сад", "a"},
+        {"density", "--keep-function-words", "--keywords", "сад", "a"},
     };
     for (const Args& args : wrongCalls) {
         EXPECT_THROW(ParseArguments(args), UsageError) << ::testing::PrintToString(args);
+        // One line of reason and where the usage is, as other tools say it.
         const testing::Outcome outcome = testing::RunTool(args);
         EXPECT_EQ(outcome.exitCode, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(outcome.err.starts_with("quillmark-cli: ")) << outcome.err;
-        EXPECT_NE(outcome.err.find(UsageText()), std::string::npos);
+        EXPECT_TRUE(outcome.err.ends_with("\nTry 'quillmark-cli --help'.\n")) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
+    }
+    const testing::Outcome unknown = testing::RunTool({"words", "--bogus", "a"});
+    EXPECT_EQ(unknown.err,
+              "quillmark-cli: unknown option '--bogus' for words\n"
+              "Try 'quillmark-cli --help'.\n");
+}
+
+// The usage's synopsis and the manual page list every option of every command.
+TEST(UsageText, ListsEveryOptionOfEveryCommandAsTheManualPageDoes) {
+    const std::string usage = UsageText();
+    std::ifstream manFile(QUILLMARK_MAN_PAGE);
+    ASSERT_TRUE(manFile) << QUILLMARK_MAN_PAGE;
+    const std::string man(std::istreambuf_iterator<char>(manFile), {});
+    const auto manName = [](std::string_view name) {
+        std::string escaped;
+        for (const char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        return escaped;
+    };
+    const std::string manOptions = man.substr(man.find(".SH OPTIONS"));
+    for (const CommandSpec& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        // The command's synopsis in each: from its name to the next command's.
+        const std::size_t usageAt = usage.find("quillmark-cli " + std::string(command.name) + " ");
+        ASSERT_NE(usageAt, std::string::npos);
+        const std::string usageSynopsis =
+            usage.substr(usageAt, usage.find("quillmark-cli", usageAt + 1) - usageAt);
+        const std::size_t manAt = man.find(".SY \"quillmark\\-cli " + manName(command.name) + "\"");
+        ASSERT_NE(manAt, std::string::npos);
+        const std::string manSynopsis = man.substr(manAt, man.find(".YS", manAt) - manAt);
+        for (const OptionSpec& option : command.options) {
+            SCOPED_TRACE(option.name);
+            std::string shown(option.name);
+            if (!option.value.empty()) shown += " " + std::string(option.value);
+            EXPECT_NE(usageSynopsis.find(option.required ? shown : "[" + shown + "]"),
+                      std::string::npos);
+            const std::string manOption = manName(option.name);
+            EXPECT_NE(manSynopsis.find((option.required ? ".BI " : ".OP ") + manOption),
+                      std::string::npos);
+            // Described among the options.
+            const std::size_t described = manOptions.find(
+                "\n.TP\n.B" + std::string(option.value.empty() ? " " : "I ") + manOption);
+            EXPECT_NE(described, std::string::npos);
+        }
     }
 }
 

@@ -40,6 +40,22 @@ TEST(CliWords, PrintsRankedRowsAsCountTabWordInUtf8) {
     EXPECT_NE(all.find("\n1\t\n"), std::string::npos) << all;
 }
 
+TEST(CliWords, WritesItsTableInEveryFormat) {
+    TempDir dir;
+    const std::string file = dir.Write("t.txt", Cp("мама, \"мама\" мама мыла мыла"));
+    EXPECT_EQ(Succeeds({"words", "--min-repeats", "1", "--format", "tsv", file}).out,
+              "3\tмама\n2\tмыла\n");
+    EXPECT_EQ(Succeeds({"words", "--min-repeats", "1", "--format", "csv", file}).out,
+              "count,word\r\n3,мама\r\n2,мыла\r\n");
+    EXPECT_EQ(Succeeds({"words", "--min-repeats=1", "--format=csv", "--csv-style=excel-ru", file})
+                  .out,
+              "\xEF\xBB\xBF"
+              "count;word\r\n3;мама\r\n2;мыла\r\n");
+    EXPECT_EQ(Succeeds({"words", "--min-repeats", "1", "--format", "json", file}).out,
+              "[\n{\"count\":3,\"word\":\"мама\"},\n{\"count\":2,\"word\":\"мыла\"}\n]\n");
+    EXPECT_EQ(Succeeds({"words", "--format", "json", file}).out, "[]\n");
+}
+
 TEST(CliWords, GivesWhatTheAnalysisGivesOnTheImportedLines) {
     // The file path analyses the bytes where they lie; it must agree with the
     // analysis of the lines as the window imports them, whatever the line breaks.

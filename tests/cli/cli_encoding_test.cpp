@@ -52,6 +52,16 @@ TEST(CliEncoding, StandardInputIsDetectedToo) {
               "Лес\n");
 }
 
+TEST(CliEncoding, TheNameInEveryFormat) {
+    const std::string koi8 = EncodingFixturePath(EncodingFixtures()[1]);
+    EXPECT_EQ(Succeeds({"encoding", "--format", "tsv", koi8}).out, "KOI8-R\n");
+    EXPECT_EQ(Succeeds({"encoding", "--format", "csv", koi8}).out, "encoding\r\nKOI8-R\r\n");
+    EXPECT_EQ(Succeeds({"encoding", "--format", "csv", "--csv-style", "excel-ru", koi8}).out,
+              "\xEF\xBB\xBF"
+              "encoding\r\nKOI8-R\r\n");
+    EXPECT_EQ(Succeeds({"encoding", "--format", "json", koi8}).out, "{\"encoding\":\"KOI8-R\"}\n");
+}
+
 TEST(CliEncoding, AChosenEncodingOverridesTheGuess) {
     const std::string koi8 = EncodingFixturePath(EncodingFixtures()[1]);
     EXPECT_EQ(Succeeds({"encoding", "--encoding", "cp1251", koi8}).out, "windows-1251\n");
@@ -92,7 +102,7 @@ TEST(CliEncoding, ArgumentsNameTheEncodings) {
     const std::vector<std::string> page = {"page", "--page-encoding", "utf-8", "--encoding",
                                            "auto"};
     const CliCall call = ParseArguments(page);
-    EXPECT_TRUE(call.utf8Page);
+    EXPECT_TRUE(call.page.utf8Page);
     EXPECT_EQ(call.encoding, std::nullopt);
     const std::vector<std::string> encoding = {"encoding", "--encoding", "IBM866", "-"};
     EXPECT_EQ(ParseArguments(encoding).kind, CommandKind::Encoding);

@@ -110,14 +110,20 @@ TEST_F(CliProgram, ExitCodesAndStreams) {
     }
 }
 
-TEST_F(CliProgram, WrongCallsPrintTheUsageAndExitWithTwo) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"words"}, {"page", "--colour", "red"}}) {
-        const Outcome outcome = RunProgram(args);
-        EXPECT_EQ(outcome.exitCode, 2) << ::testing::PrintToString(args);
+TEST_F(CliProgram, WrongCallsSayWhyAndWhereTheUsageIsAndExitWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"words"}, "words needs a FILE"},
+        {{"page", "--colour", "red"}, "unknown option '--colour' for page"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunProgram(c.args);
+        EXPECT_EQ(outcome.exitCode, 2) << ::testing::PrintToString(c.args);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_TRUE(outcome.err.starts_with("quillmark-cli: ")) << outcome.err;
-        EXPECT_TRUE(outcome.err.ends_with(UsageText())) << outcome.err;
+        EXPECT_EQ(outcome.err, "quillmark-cli: " + c.reason + "\nTry 'quillmark-cli --help'.\n");
     }
 }
 

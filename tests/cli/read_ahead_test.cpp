@@ -5,10 +5,21 @@
 #include <stdexcept>
 #include <vector>
 
+#include "text/threads.h"
+
 namespace quillmark::cli {
 namespace {
 
-TEST(ReadAhead, PartsArriveInOrderAndFailuresOfEitherSideEndBoth) {
+using quillmark::testing::RefuseThreadStarts;
+
+// With a second thread, and where the system refuses one.
+class ReadAheadTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { RefuseThreadStarts(GetParam()); }
+    void TearDown() override { RefuseThreadStarts(false); }
+};
+
+TEST_P(ReadAheadTest, PartsArriveInOrderAndFailuresOfEitherSideEndBoth) {
     const auto makeParts = [](int count) {
         return [count](const std::function<void(std::string &&)>& hand) {
             for (int i = 0; i < count; ++i) hand(std::to_string(i));
@@ -41,6 +52,11 @@ TEST(ReadAhead, PartsArriveInOrderAndFailuresOfEitherSideEndBoth) {
                  std::logic_error);
     EXPECT_LT(made, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ReadAheadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Refused" : "Started";
+                         });
 
 }  // namespace
 }  // namespace quillmark::cli

@@ -58,12 +58,18 @@ TEST_F(SemanticCli, CoreGroupsTheFormsOfAWordAndLeavesFunctionWordsOut) {
     EXPECT_EQ(Succeeds({"core", "--encoding", "utf-8", "-"}, kScience).out,
               Succeeds({"core", file}).out);
 
-    // Function words kept, and a length that lets one-letter words in.
+    // Function words kept and marked, and a length that lets one-letter words in.
     EXPECT_EQ(Succeeds({"core", "--keep-function-words", "--min-length", "1", file}).out,
-              "5\t31.25\tнаука\tнаука 2, науке 1, наукой 1, науку 1\n"
-              "3\t18.75\tжизнь\tжизнь 2, жизни 1\n"
-              "2\t12.50\tв\tв 2\n"
-              "2\t12.50\tи\tи 2\n");
+              "5\t31.25\tнаука\tнаука 2, науке 1, наукой 1, науку 1\t\n"
+              "3\t18.75\tжизнь\tжизнь 2, жизни 1\t\n"
+              "2\t12.50\tв\tв 2\t*\n"
+              "2\t12.50\tи\tи 2\t*\n");
+    const nlohmann::json kept = nlohmann::json::parse(
+        Succeeds({"core", "--keep-function-words", "--min-length=1", "--format=json", file}).out);
+    ASSERT_FALSE(kept.empty());
+    for (const nlohmann::json& row : kept) {
+        EXPECT_EQ(row["function_word"], row["headword"] == "в" || row["headword"] == "и") << row;
+    }
     // The thresholds: at least --min-repeats, at least --min-length letters.
     EXPECT_EQ(Succeeds({"core", "--min-repeats", "4", file}).out,
               "5\t31.25\tнаука\tнаука 2, науке 1, наукой 1, науку 1\n");
@@ -153,7 +159,7 @@ TEST_F(SemanticCli, PhrasesAreGroupedByLemmasAndShownByTheirMostFrequentWording)
     EXPECT_NE(all.find("\tстоит скамья\t"), std::string::npos) << all;
 
     const std::string three = Succeeds({"phrases", "--words", "3", "--min-repeats", "1", file}).out;
-    EXPECT_NE(three.find("1\t18.75\tбелая яблоня цветет\t"), std::string::npos) << three;
+    EXPECT_NE(three.find("1\t18.75\tбелая яблоня цветёт\t"), std::string::npos) << three;
 
     const json rows = json::parse(Succeeds({"phrases", "--format", "json", file}).out);
     ASSERT_EQ(rows.size(), 1u);

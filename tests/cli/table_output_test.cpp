@@ -10,29 +10,10 @@ namespace {
 
 using semantics::FormCount;
 
-TEST(CsvField, QuotesByRfc4180) {
-    const struct {
-        std::string text;
-        std::string field;
-    } cases[] = {
-        {"", ""},
-        {"сад", "сад"},
-        {"a b", "a b"},
-        {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"\"", "\"\"\"\""},
-        {"line\r\nbreak", "\"line\r\nbreak\""},
-        {"lone\rcr", "\"lone\rcr\""},
-        {"lone\nlf", "\"lone\nlf\""},
-        {"tab\tstays", "tab\tstays"},
-        {"'single'", "'single'"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
-}
-
-std::string Table(OutputFormat format, const std::vector<std::vector<Cell>>& rows) {
+std::string Table(OutputFormat format, const std::vector<std::vector<Cell>>& rows,
+                  CsvStyle csvStyle = CsvStyle::Rfc4180) {
     std::ostringstream out;
-    TableWriter table(out, format, {"count", "percent", "word", "forms", "mark"});
+    TableWriter table(out, format, csvStyle, {"count", "percent", "word", "forms", "mark"});
     for (const std::vector<Cell>& row : rows) table.Row(row);
     table.Finish();
     return out.str();
@@ -57,6 +38,15 @@ TEST(TableWriter, WritesTsvCsvAndJsonRows) {
               "count,percent,word,forms,mark\r\n"
               "40,12.35,наука,\"наука 22, науки 18\",!\r\n"
               "0,0.00,\"a,\"\"b\"\"\tc\nd\",,\r\n");
+    // For spreadsheets in a Russian locale: a byte order mark, ';' and a decimal comma.
+    EXPECT_EQ(Table(OutputFormat::Csv, SampleRows(), CsvStyle::ExcelRussian),
+              "\xEF\xBB\xBF"
+              "count;percent;word;forms;mark\r\n"
+              "40;12,35;наука;наука 22, науки 18;!\r\n"
+              "0;0,00;\"a,\"\"b\"\"\tc\nd\";;\r\n");
+    // TSV and JSON keep their decimal point whatever the CSV style.
+    EXPECT_EQ(Table(OutputFormat::Tsv, SampleRows(), CsvStyle::ExcelRussian),
+              Table(OutputFormat::Tsv, SampleRows()));
 
     const nlohmann::json rows = nlohmann::json::parse(Table(OutputFormat::Json, SampleRows()));
     ASSERT_TRUE(rows.is_array());
@@ -109,14 +99,19 @@ TEST(WriteRecord, WritesNamedValues) {
         {"classic_nausea", Decimal{2}},
     };
     std::ostringstream tsv;
-    WriteRecord(tsv, OutputFormat::Tsv, fields);
+    WriteRecord(tsv, OutputFormat::Tsv, CsvStyle::Rfc4180, fields);
     EXPECT_EQ(tsv.str(), "words\t120\nwater_percent\t33.33\nclassic_nausea\t2.00\n");
     std::ostringstream csv;
-    WriteRecord(csv, OutputFormat::Csv, fields);
+    WriteRecord(csv, OutputFormat::Csv, CsvStyle::Rfc4180, fields);
     EXPECT_EQ(csv.str(),
               "name,value\r\nwords,120\r\nwater_percent,33.33\r\nclassic_nausea,2.00\r\n");
+    std::ostringstream excel;
+    WriteRecord(excel, OutputFormat::Csv, CsvStyle::ExcelRussian, fields);
+    EXPECT_EQ(
+        excel.str(),
+        "\xEF\xBB\xBFname;value\r\nwords;120\r\nwater_percent;33,33\r\nclassic_nausea;2,00\r\n");
     std::ostringstream json;
-    WriteRecord(json, OutputFormat::Json, fields);
+    WriteRecord(json, OutputFormat::Json, CsvStyle::Rfc4180, fields);
     const nlohmann::json record = nlohmann::json::parse(json.str());
     EXPECT_EQ(record, nlohmann::json::parse(
                           R"({"words": 120, "water_percent": 33.33, "classic_nausea": 2.0})"));

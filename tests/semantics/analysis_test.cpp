@@ -153,7 +153,7 @@ TEST(AnalysisTest, PhrasesInsideSentencesWithoutFunctionWordsAtTheirEnds) {
     EXPECT_EQ(
         Show(analysis.Phrases(3, {.minRepeats = 1})),
         "сажают в саду 1 (сажают в саду:1) яблоню белую сажают 1 (яблоню белую сажают:1) "
-        "яблоня белая цветет 1 (яблоня белая цветет:1) яблоня и яблони 1 (яблоня и яблони:1) ");
+        "яблоня белая цветёт 1 (яблоня белая цветёт:1) яблоня и яблони 1 (яблоня и яблони:1) ");
     EXPECT_TRUE(analysis.Phrases(4, {}).empty());
 }
 
@@ -184,6 +184,39 @@ TEST(AnalysisTest, DensityOfKeywordsAsLemmaSequences) {
 
     const std::vector<std::string> repeated = {"ура ура"};
     EXPECT_EQ(Analyse("ура ура ура", *lexicon).Density(repeated).at(0).occurrences, 1);
+}
+
+TEST(AnalysisTest, DensityStopsWhenAsked) {
+    const auto lexicon = MakeLexicon();
+    const TextAnalysis analysis = Analyse(kGarden, *lexicon);
+    const std::vector<std::string> keywords = {"яблоня белая", "сад"};
+    std::stop_source stop;
+    EXPECT_EQ(analysis.Density(keywords, {}, stop.get_token()).size(), 2u);
+    stop.request_stop();
+    EXPECT_THROW(analysis.Density(keywords, {}, stop.get_token()), AnalysisCancelled);
+}
+
+// Forms are told apart with ё as е and shown as the text writes them most
+// often, ё on a tie, on the plain path and through ICU (a reference, е with a
+// combining diaeresis) alike; a dictionary's lemma stays as it is.
+TEST(AnalysisTest, FormsAreShownAsTheTextWritesThemMost) {
+    const auto lexicon = MakeLexicon();
+    // ушёл 3 and ушел 1; ёлка 1 and елка 1; цветёт 2 and цветет 1.
+    const TextAnalysis analysis = Analyse(
+        "Ушёл, ушёл и ушел. Ёлка и елка! Сады цветёт, сады цветет.\n"
+        "Ушёл&nbsp;сады, цвете\xCC\x88т.",
+        *lexicon);
+    EXPECT_EQ(Show(analysis.Core({.minRepeats = 2})),
+              "ушёл 4 (ушёл:4) сад 3 (сады:3) цвести 3 (цветёт:3) ёлка 2 (ёлка:2) ");
+    EXPECT_EQ(Show(analysis.Core({.groupForms = false, .minRepeats = 2})),
+              "ушёл 4 (ушёл:4) сады 3 (сады:3) цветёт 3 (цветёт:3) ёлка 2 (ёлка:2) ");
+    EXPECT_EQ(Show(analysis.Phrases(2, {})), "сады цветёт 3 (сады цветёт:3) ");
+    // Whatever the spelling, a keyword finds every form.
+    const std::vector<std::string> keywords = {"ушел", "ЁЛКА", "цвести"};
+    const std::vector<DensityRow> density = analysis.Density(keywords);
+    EXPECT_EQ(density.at(0).occurrences, 4);
+    EXPECT_EQ(density.at(1).occurrences, 2);
+    EXPECT_EQ(density.at(2).occurrences, 3);
 }
 
 TEST(AnalysisTest, ReferencesAreReadAsCharacters) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "semantics/fake_lemmatiser.h"
 #include "semantics/function_words.h"
 #include "semantics/semantic_analysis.h"
 #include "temp_dir.h"
 #include "text/codepage.h"
 #include "text/error.h"
+#include "text/threads.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -62,6 +67,78 @@ TEST(LexiconTest, FunctionWordsAreHonouredByForm) {
     }
     EXPECT_EQ(rows, "я* и уже* узкий ");
 }
+
+struct RefusedStarts {
+    explicit RefusedStarts(bool refuse) { quillmark::testing::RefuseThreadStarts(refuse); }
+    ~RefusedStarts() { quillmark::testing::RefuseThreadStarts(false); }
+};
+
+// With threads refused (as under a process limit) the dictionaries open in the first wait.
+class LexiconLoading : public ::testing::TestWithParam<bool> {
+protected:
+    bool ThreadsRefused() const { return GetParam(); }
+};
+
+TEST_P(LexiconLoading, OpensInTheBackgroundOnceAndWaitsOnlyWhenAsked) {
+    const RefusedStarts refused(ThreadsRefused());
+    // Held shut until the test has seen the lexicon not ready; nothing to hold without a thread.
+    std::atomic<bool> gate{ThreadsRefused()};
+    std::atomic<int> opens{0};
+    const Lexicon lexicon(
+        [&]() -> std::unique_ptr<Lemmatiser> {
+            ++opens;
+            while (!gate) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::make_unique<FakeLemmatiser>(std::map<std::string, std::vector<std::string>>{
+                {"сад", {"сад"}}, {"сады", {"сад"}}});
+        },
+        Words({"и"}));
+    EXPECT_FALSE(lexicon.Ready());
+    EXPECT_TRUE(lexicon.IsFunctionWord(u"и"));  // known before the dictionaries are open
+
+    // Several threads ask at once while the dictionaries open: all wait, one opens them.
+    std::jthread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate = true;
+    });
+    std::atomic<int> grouped{0};
+    RunOnThreads(4, [&] {
+        if (lexicon.lemmatiser().Lookup(u"сады").lemmas == std::vector<std::u16string>{u"сад"})
+            ++grouped;
+    });
+    EXPECT_EQ(grouped, ThreadsRefused() ? 1 : 4);
+    EXPECT_TRUE(lexicon.Ready());
+    lexicon.WaitUntilReady();
+    EXPECT_EQ(opens, 1);
+    const std::vector<CoreRow> rows =
+        AnalyseText(Utf8ToCp1251("Сад и сады"), lexicon).Core({.minLength = 1, .minRepeats = 2});
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows.front().headword, "сад");
+}
+
+TEST_P(LexiconLoading, AFailureToOpenIsThrownByEveryWait) {
+    const RefusedStarts refused(ThreadsRefused());
+    std::atomic<int> opens{0};
+    const Lexicon lexicon(
+        [&]() -> std::unique_ptr<Lemmatiser> {
+            ++opens;
+            throw Error("Cannot open file /usr/share/hunspell/ru_RU.dic");
+        },
+        {});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            lexicon.WaitUntilReady();
+            FAIL() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file /usr/share/hunspell/ru_RU.dic");
+        }
+        EXPECT_TRUE(lexicon.Ready());
+    }
+    EXPECT_THROW(AnalyseText(Utf8ToCp1251("Сад"), lexicon), Error);
+    EXPECT_EQ(opens, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutThreads, LexiconLoading, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Refused" : "Given"; });
 
 }  // namespace
 }  // namespace quillmark::semantics

@@ -5,11 +5,9 @@
 #include <fstream>
 
 #include "tests/encoding_fixtures.h"
-#include "tests/temp_dir.h"
 #include "text/codepage.h"
 #include "text/html_charset.h"
 #include "text/line_list.h"
-#include "text/text_file.h"
 
 namespace quillmark {
 namespace {
@@ -158,20 +156,6 @@ TEST(EncodingNames, NamesAndLabels) {
     EXPECT_EQ(EncodingNamed("koi8r"), Encoding::Koi8R);
     EXPECT_EQ(EncodingNamed("auto"), std::nullopt);
     EXPECT_EQ(EncodingNamed("latin1"), std::nullopt);
-}
-
-TEST(DecodeFileInParts, HandsOverTheTextOfALargeFile) {
-    const testing::TempDir dir;
-    // Longer than one read part, and a character across every part boundary.
-    std::string utf8;
-    while (utf8.size() < (std::size_t{3} << 20))
-        utf8 += "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE ";
-    const std::string file = dir.Write("big.txt", "x" + utf8);
-    Text text;
-    const TextDecoder decoder = DecodeFileInParts(file, false, std::nullopt,
-                                                  [&text](std::string_view part) { text += part; });
-    EXPECT_EQ(decoder.encoding(), Encoding::Utf8);
-    EXPECT_EQ(text, "x" + Utf8ToCp1251(utf8));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "tests/temp_dir.h"
 #include "text/error.h"
@@ -35,7 +36,41 @@ TEST(SplitLines, LineBreakRules) {
         {std::string("ab\0cd\ne", 7), {"ab"}},
         {std::string("\0abc", 4), {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+        // In parts cut anywhere (a CR LF cut in two, a NUL in a later part) as well.
+        const auto inParts = [&c](std::size_t cut, std::size_t partSize) {
+            LineList lines;
+            LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
+            const std::string_view text = c.text;
+            splitter.Part(text.substr(0, cut));
+            for (std::size_t at = cut; at < text.size(); at += partSize) {
+                splitter.Part(text.substr(at, partSize));
+            }
+            splitter.End();
+            return lines;
+        };
+        for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+            EXPECT_EQ(inParts(cut, c.text.size()), c.lines) << c.text << " cut at " << cut;
+        }
+        EXPECT_EQ(inParts(0, 1), c.lines) << c.text << " a byte at a time";
+    }
+}
+
+TEST(LineSplitter, ManyPartsOfAnySizeGiveTheLinesOfTheWhole) {
+    std::mt19937 random(3);
+    const std::string pieces[] = {"слово", " ", "\r", "\n", "\r\n", "x"};
+    std::string text;
+    for (int i = 0; i < 3000000; ++i) text += pieces[random() % std::size(pieces)];
+    LineList lines;
+    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t size = random() % 70000;
+        splitter.Part(std::string_view(text).substr(start, size));
+        start += size;
+    }
+    splitter.End();
+    EXPECT_EQ(lines, SplitLines(text));
 }
 
 TEST(JoinLines, EveryLineEndsInCrLf) {

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "form_fixture.h"
@@ -50,7 +52,8 @@ std::shared_ptr<const Lexicon> GardenLexicon() {
         semantics::testing::Words({"в", "и", "у"}));
 }
 
-// 17 words; морковь 5 (морковь 4, моркови 1), расти 4 (растет 3, растут 1), свекла 2, дом 1,
+// 17 words; морковь 5 (морковь 4, моркови 1), расти 4 (растёт 3, растут 1), свекла 2 (shown
+// свёкла: a tie goes to ё), дом 1,
 // сад 1; the function words и 2, у 1, в 1.
 const char* const kGardenText =
     "Морковь, морковь растёт у дома.\r\nМоркови растут, и свёкла растёт.\r\n"
@@ -66,9 +69,25 @@ protected:
     }
 
     void ShowPage(int index) {
+        ClickTab(index);
+        WaitForPage();
+    }
+
+    // Shows a page without waiting for its analysis.
+    void ClickTab(int index) {
         QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
         QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(index).center());
-        WaitForPage();
+    }
+
+    // Analyses with this lemmatiser and no function words; the lemmatiser stays the test's to
+    // watch.
+    template <typename TestLemmatiser>
+    TestLemmatiser& AnalyseWith(std::unique_ptr<TestLemmatiser> lemmatiser) {
+        TestLemmatiser& kept = *lemmatiser;
+        auto lexicon =
+            std::make_shared<const Lexicon>(std::move(lemmatiser), std::vector<std::u16string>{});
+        page->SetLexiconLoader([lexicon] { return lexicon; });
+        return kept;
     }
 
     void WaitForPage() const {
@@ -150,7 +169,7 @@ TEST_F(AnalysisPageTest, FillsFromTheTextBoxWhenShownAndAgainAfterTheTextChanges
     // The forms of the chosen row.
     QTreeView& core = *Find<QTreeView>("TreeViewCore");
     core.setCurrentIndex(core.model()->index(1, 0));
-    EXPECT_EQ(Find<QLabel>("LabelForms")->text().toStdString(), "расти: растет 3, растут 1");
+    EXPECT_EQ(Find<QLabel>("LabelForms")->text().toStdString(), "расти: растёт 3, растут 1");
 
     // Back on the first page the text changes; the third page follows when shown again.
     ShowPage(0);
@@ -190,7 +209,7 @@ TEST_F(AnalysisPageTest, OptionsChangeTheRowsWithoutAnalysingAgain) {
 
     EXPECT_EQ(
         set([&] { Click("CheckBoxGroupForms"); }),
-        (std::vector<std::string>{"морковь 4 23,53 1", "растет 3 17,65 1", "свекла 2 11,76 1"}));
+        (std::vector<std::string>{"морковь 4 23,53 1", "растёт 3 17,65 1", "свёкла 2 11,76 1"}));
     EXPECT_FALSE(groupForms.isChecked());
     groupForms.setChecked(true);
     // Function words join the rows, apart in colour, once the length allows them.
@@ -212,13 +231,13 @@ TEST_F(AnalysisPageTest, OptionsChangeTheRowsWithoutAnalysingAgain) {
 
     // Phrases of two words, grouped by their lemmas or by their exact wording.
     EXPECT_EQ(set([&] { rowKind.setCurrentIndex(1); }),
-              (std::vector<std::string>{"морковь растет 3 35,29 2"}));
+              (std::vector<std::string>{"морковь растёт 3 35,29 2"}));
     EXPECT_EQ(Find<QTreeView>("TreeViewCore")->model()->headerData(0, Qt::Horizontal).toString(),
               QStringLiteral("Фраза"));
     EXPECT_FALSE(noFunctionWords.isEnabled());
     EXPECT_FALSE(minLength.isEnabled());
     EXPECT_EQ(set([&] { groupForms.setChecked(false); }),
-              (std::vector<std::string>{"морковь растет 2 23,53 1"}));
+              (std::vector<std::string>{"морковь растёт 2 23,53 1"}));
     EXPECT_TRUE(set([&] { rowKind.setCurrentIndex(2); }).empty());
     EXPECT_EQ(set([&] { rowKind.setCurrentIndex(0); }).size(), 3U);
     EXPECT_TRUE(noFunctionWords.isEnabled());
@@ -322,10 +341,10 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     Click("ButtonSaveCsv");
     EXPECT_EQ(dialogs.tableSaveCalls, 1);
     EXPECT_EQ(ReadFile(fileName),
-              "Слово,Всего,Процент,Форм,Формы\r\n"
-              "морковь,5,29.41,2,\"морковь 4, моркови 1\"\r\n"
-              "расти,4,23.53,2,\"растет 3, растут 1\"\r\n"
-              "свекла,2,11.76,1,свекла 2\r\n");
+              "Всего,Процент,Слово,Формы\r\n"
+              "5,29.41,морковь,\"морковь 4, моркови 1\"\r\n"
+              "4,23.53,расти,\"растёт 3, растут 1\"\r\n"
+              "2,11.76,свекла,свёкла 2\r\n");
 
     // Saved again over itself without a question; another file is replaced only when the user
     // agrees, and "no" leads back to the dialog.
@@ -366,14 +385,9 @@ public:
 };
 
 TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
-    auto lemmatiser = std::make_unique<GateLemmatiser>();
-    GateLemmatiser& gate = *lemmatiser;
-    auto lexicon =
-        std::make_shared<const Lexicon>(std::move(lemmatiser), std::vector<std::u16string>{});
-    page->SetLexiconLoader([lexicon] { return lexicon; });
+    GateLemmatiser& gate = AnalyseWith(std::make_unique<GateLemmatiser>());
     EnterText("MemoText", Cp("Старый текст, старый текст."));
-    QTabBar& tabs = *Find<QTabWidget>("PageControl1")->tabBar();
-    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ClickTab(2);
     ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.lookups > 0; }, 20000));
 
     // The window answers while the analysis waits, and takes the new text at once.
@@ -384,42 +398,130 @@ TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
     EXPECT_EQ(CoreRows(), (std::vector<std::string>{"новый 3 60,00 1", "текст 2 40,00 1"}));
 }
 
-TEST_F(AnalysisPageTest, DictionariesThatFailToLoadAreReportedAndTriedAgain) {
+// Records every word looked up, in order; a keyword's look-up (a word the test marks) waits
+// while `hold` is set, so that the density of the keywords is caught at work.
+class RecordingLemmatiser : public semantics::Lemmatiser {
+public:
+    semantics::LemmaCandidates Lookup(std::u16string_view word) const override {
+        const bool keyword = word.starts_with(u"кл");
+        {
+            const std::lock_guard lock(mutex);
+            words.emplace_back(word);
+        }
+        while (keyword && hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {{}, std::u16string(word)};
+    }
+    std::vector<std::u16string> Words() const {
+        const std::lock_guard lock(mutex);
+        return words;
+    }
+    std::atomic<bool> hold{true};
+
+private:
+    mutable std::mutex mutex;
+    mutable std::vector<std::u16string> words;
+};
+
+TEST_F(AnalysisPageTest, ANewTextStopsTheDensityOfTheOldOne) {
+    RecordingLemmatiser& recorder = AnalyseWith(std::make_unique<RecordingLemmatiser>());
+    // Keywords the texts lack: the density looks each of them up.
+    std::vector<Text> keywords;
+    const std::string letters[] = {"а", "б", "в", "г", "д", "е", "ж", "з", "и", "к"};
+    for (const std::string& first : letters)
+        for (const std::string& second : letters) keywords.push_back(Cp("кл" + first + second));
+    SetKeywords(keywords);
+    EnterText("MemoText", Cp("Старый текст."));
+    ClickTab(2);
+    const auto keywordLookups = [&recorder] {
+        const std::vector<std::u16string> words = recorder.Words();
+        return std::count_if(words.begin(), words.end(),
+                             [](const std::u16string& word) { return word.starts_with(u"кл"); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keywordLookups() > 0; }, 20000));
+
+    // The old text's density stops at once: the next look-up is the new text's.
+    EnterText("MemoText", Cp("Новый текст."));
+    recorder.hold = false;
+    WaitForPage();
+    const std::vector<std::u16string> words = recorder.Words();
+    const auto newText = std::find(words.begin(), words.end(), u"новый");
+    ASSERT_NE(newText, words.end());
+    EXPECT_EQ(std::count_if(words.begin(), newText,
+                            [](const std::u16string& word) { return word.starts_with(u"кл"); }),
+              1);
+    EXPECT_EQ(Metrics()["Слов"], "2");
+    EXPECT_EQ(DensityRows().size(), 100U);
+    EXPECT_EQ(DensityRows().front(), "клаа 0 0,00");
+}
+
+// A lexicon whose dictionaries open when the test lets them: until then it is not ready.
+struct GatedDictionaries {
+    std::shared_ptr<const Lexicon> Make() {
+        return std::make_shared<const Lexicon>(
+            [this]() -> std::unique_ptr<semantics::Lemmatiser> {
+                while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (failure) throw Error(failure);
+                return std::make_unique<semantics::testing::FakeLemmatiser>(
+                    std::map<std::string, std::vector<std::string>>{{"сад", {"сад"}},
+                                                                    {"сады", {"сад"}}});
+            },
+            std::vector<std::u16string>{});
+    }
+    std::atomic<bool> open{false};
+    const char* failure = nullptr;
+};
+
+TEST_F(AnalysisPageTest, SaysSoWhileTheDictionariesOpenAndAnalysesOnceTheyAre) {
+    GatedDictionaries dictionaries;
+    page->SetLexiconLoader([&dictionaries] { return dictionaries.Make(); });
+    EnterText("MemoText", Cp("Сад, сады и сад."));
+    ClickTab(2);
+    const QProgressBar& bar = *Find<QProgressBar>("ProgressBarAnalysis");
+    const QStatusBar& statusBar = *Find<QStatusBar>("StatusBar1");
+    // The bar is busy (no steps) and the status bar names the wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.maximum() == 0; }, 20000));
+    EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Загрузка словарей…"));
+    EXPECT_TRUE(page->IsBusy());
+
+    // The other pages keep their own status line meanwhile.
+    ShowPage(0);
+    EXPECT_TRUE(statusBar.currentMessage().isEmpty());
+    EXPECT_EQ(StatusText().toStdString(), "Найдено слов: 0   Ключевые слова: 0");
+    ClickTab(2);
+    EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Загрузка словарей…"));
+
+    dictionaries.open = true;
+    WaitForPage();
+    EXPECT_EQ(CoreRows(), (std::vector<std::string>{"сад 3 75,00 2"}));
+    EXPECT_TRUE(statusBar.currentMessage().isEmpty());
+    EXPECT_EQ(bar.maximum(), 100);
+    EXPECT_EQ(bar.value(), 0);
+}
+
+TEST_F(AnalysisPageTest, DictionariesThatFailToOpenAreReportedEachTimeThePageIsShown) {
+    GatedDictionaries dictionaries;
+    dictionaries.open = true;
+    dictionaries.failure = "Cannot open file /usr/share/hunspell/ru_RU.dic";
     int loads = 0;
-    page->SetLexiconLoader([&loads]() -> std::shared_ptr<const Lexicon> {
-        if (++loads == 1) throw Error("Cannot open file /usr/share/hunspell/ru_RU.dic");
-        return GardenLexicon();
+    page->SetLexiconLoader([&] {
+        ++loads;
+        return dictionaries.Make();
     });
     EnterText("MemoText", Cp(kGardenText));
     // The message comes from the worker's outcome, some time after the page is shown.
-    ShownMessage message;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        message.shown = true;
-        message.text = box->text();
-        message.icon = box->icon();
-        answer.stop();
-        box->button(QMessageBox::Ok)->click();
-    });
-    answer.start();
-    ShowPage(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return message.shown; }, 20000));
-    EXPECT_EQ(message.text.toStdString(), "Cannot open file /usr/share/hunspell/ru_RU.dic.");
-    EXPECT_EQ(message.icon, QMessageBox::Critical);
-    WaitForPage();
-    EXPECT_TRUE(CoreRows().empty());
+    for (int shown = 1; shown <= 2; ++shown) {
+        const ShownMessage message = AnswerMessageShownLater([this] {
+            ShowPage(0);
+            ShowPage(2);
+        });
+        EXPECT_EQ(message.text.toStdString(), "Cannot open file /usr/share/hunspell/ru_RU.dic.");
+        EXPECT_EQ(message.icon, QMessageBox::Critical);
+        WaitForPage();
+        EXPECT_TRUE(CoreRows().empty());
+        EXPECT_TRUE(Find<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+    }
+    // One lexicon, which stays failed: nothing is tried again behind the user's back.
     EXPECT_EQ(loads, 1);
-
-    // Nothing is tried again by itself; showing the page again tries again.
-    QTest::qWait(50);
-    EXPECT_EQ(loads, 1);
-    ShowPage(0);
-    ShowPage(2);
-    EXPECT_EQ(loads, 2);
-    EXPECT_EQ(CoreRows().size(), 3U);
 }
 
 TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {

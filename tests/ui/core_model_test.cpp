@@ -122,17 +122,24 @@ TEST(TableExport, ClipboardTakesTheShownColumnsAndCsvQuotesWhereNeeded) {
               "наука\t9\t30,00\t3\n\"кавычки\"\t2\t6,67\t1\n");
 
     model.sort(CoreModel::kCountColumn, Qt::AscendingOrder);
+    // In the order shown, in the columns the command line writes; function words marked.
     EXPECT_EQ(CsvTable(model),
-              "Слово,Всего,Процент,Форм,Формы\r\n"
-              "жук,2,6.67,2,\"жук 1, жуки 1\"\r\n"
-              "\"\"\"кавычки\"\"\",2,6.67,1,\"\"\"кавычки\"\" 2\"\r\n"
-              "ёж,4,13.33,1,еж 4\r\n"
-              "и,4,13.33,1,и 4\r\n"
-              "ель,4,13.33,2,\"ель 2, ели 2\"\r\n"
-              "наука,9,30.00,3,\"наука 5, науки 3, науке 1\"\r\n");
+              "Всего,Процент,Слово,Формы,Служебное\r\n"
+              "2,6.67,жук,\"жук 1, жуки 1\",\r\n"
+              "2,6.67,\"\"\"кавычки\"\"\",\"\"\"кавычки\"\" 2\",\r\n"
+              "4,13.33,ёж,еж 4,\r\n"
+              "4,13.33,и,и 4,*\r\n"
+              "4,13.33,ель,\"ель 2, ели 2\",\r\n"
+              "9,30.00,наука,\"наука 5, науки 3, науке 1\",\r\n");
+    // For spreadsheets in a Russian locale.
+    model.SetRows({Row("наука", 9, 30.0, {{"наука", 5}, {"науки", 4}})}, CoreModel::Kind::Words);
+    EXPECT_EQ(CsvTable(model, CsvStyle::ExcelRussian),
+              "\xEF\xBB\xBF"
+              "Всего;Процент;Слово;Формы\r\n"
+              "9;30,00;наука;наука 5, науки 4\r\n");
 
     CoreModel empty;
-    EXPECT_EQ(CsvTable(empty), "Слово,Всего,Процент,Форм,Формы\r\n");
+    EXPECT_EQ(CsvTable(empty), "Всего,Процент,Слово,Формы\r\n");
 }
 
 TEST(DensityModel, KeepsItsContractAndMarksTooDenseKeywords) {

@@ -106,13 +106,19 @@ QString FormTest::StatusText() {
     return label == nullptr ? QString() : label->text();
 }
 
-ShownMessage FormTest::RunAndAnswerMessage(const std::function<void()>& action) {
+ShownMessage RunAndAnswerMessage(const std::function<void()>& action) {
     const std::vector<ShownMessage> shown = RunAndAnswerMessages(action, {QMessageBox::Ok});
     return shown.empty() ? ShownMessage{} : shown.front();
 }
 
-std::vector<ShownMessage> FormTest::RunAndAnswerMessages(
-    const std::function<void()>& action, std::vector<QMessageBox::StandardButton> answers) {
+ShownMessage AnswerMessageShownLater(const std::function<void()>& action) {
+    const std::vector<ShownMessage> shown = RunAndAnswerMessages(action, {QMessageBox::Ok}, true);
+    return shown.empty() ? ShownMessage{} : shown.front();
+}
+
+std::vector<ShownMessage> RunAndAnswerMessages(const std::function<void()>& action,
+                                               std::vector<QMessageBox::StandardButton> answers,
+                                               bool waitForAll) {
     std::vector<ShownMessage> shown;
     // Looks for a box at every turn of the event loop, the loops of modal boxes included.
     QTimer watcher;
@@ -139,6 +145,9 @@ std::vector<ShownMessage> FormTest::RunAndAnswerMessages(
     watcher.start();
     action();
     QCoreApplication::processEvents();
+    if (waitForAll) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == answers.size(); }, 20000));
+    }
     return shown;
 }
 

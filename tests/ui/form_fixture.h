@@ -76,6 +76,17 @@ struct ShownMessage {
     QStringList buttonTexts;
 };
 
+// Runs an action and answers the message boxes that it shows one after the other with the
+// given buttons; what each showed. `waitForAll`: a box may also come after the action, as a
+// worker's outcome does; waits for all of them (20 s at most).
+std::vector<ShownMessage> RunAndAnswerMessages(const std::function<void()>& action,
+                                               std::vector<QMessageBox::StandardButton> answers,
+                                               bool waitForAll = false);
+// Runs an action and answers the one message box that it shows, if any, with OK.
+ShownMessage RunAndAnswerMessage(const std::function<void()>& action);
+// The same for a box that may come after the action; waits for it.
+ShownMessage AnswerMessageShownLater(const std::function<void()>& action);
+
 // The real window on screen, with its dialogs answered by the test, URLs caught and a
 // temporary folder for files.
 class FormTest : public ::testing::Test {
@@ -96,13 +107,6 @@ protected:
     void Type(QWidget* widget, const QString& text);
     // Lets pending events run, so the status line catches up.
     QString StatusText();
-
-    // Runs an action and answers the one message box that it shows, if any, with OK.
-    ShownMessage RunAndAnswerMessage(const std::function<void()>& action);
-    // Runs an action and answers the message boxes that it shows one after the other with the
-    // given buttons; what each showed.
-    std::vector<ShownMessage> RunAndAnswerMessages(
-        const std::function<void()>& action, std::vector<QMessageBox::StandardButton> answers);
 
     // A file in the temporary folder with the given bytes; its full name.
     QString WriteFile(const QString& name, const std::string& bytes) const;

@@ -243,12 +243,12 @@ TEST_F(LayoutTest, ControlsStartWithTheirSettings) {
 
 TEST_F(LayoutTest, TabOrderFollowsTheLayoutAndOnlyInputsTakeFocus) {
     const std::vector<std::string> order = {
-        "ButtonAdd",      "ListBoxKeywords", "ButtonRemove",       "ButtonOpenText",
-        "MemoText",       "ButtonFindWords", "ListViewAllWords",   "EditWordRepeat",
-        "EditWordLength", "EditAddKeyword",  "ButtonOpenKeywords", "LabelSite",
-        "EditPageTitle",  "MemoKeywords",    "ButtonCreatePage",   "MemoHTMLCode",
-        "ButtonSavePage", "MemoPageText",    "ButtonPagePreview",  "CheckBoxImportText",
-        "EditDescription"};
+        "ButtonAdd",       "ListBoxKeywords", "ButtonRemove",       "ButtonOpenText",
+        "MemoText",        "ButtonFindWords", "ListViewAllWords",   "EditWordRepeat",
+        "EditWordLength",  "EditAddKeyword",  "ButtonOpenKeywords", "LabelSite",
+        "EditPageTitle",   "MemoKeywords",    "ButtonCreatePage",   "MemoHTMLCode",
+        "ButtonSavePage",  "MemoPageText",    "ButtonPagePreview",  "CheckBoxImportText",
+        "EditDescription", "CheckBoxPageUtf8"};
     const std::set<std::string> focusable(order.begin(), order.end());
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("ButtonAdd");

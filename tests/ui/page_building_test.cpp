@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -72,6 +73,37 @@ TEST_F(PageBuildingTest, EnteringThePageShowsTheKeywordsLine) {
     SetKeywords({});
     ClickTab(1);
     EXPECT_EQ(TextOf("MemoKeywords"), "");
+}
+
+TEST_F(PageBuildingTest, CtrlTabFromTheFirstPageStartsAtTheTitleBoxEveryTime) {
+    const auto pressOnFocus = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    SetKeywords({Cp("сад")});
+    FocusOn(Find<QWidget>("MemoText"));
+    pressOnFocus(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Pages().currentWidget(), Find<QWidget>("TabSheet2"));
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("EditPageTitle"));
+    EXPECT_EQ(TextOf("MemoKeywords"), Cp("сад"));
+
+    // Another control of the page had the focus last; the keywords changed meanwhile.
+    FocusOn(Find<QWidget>("MemoHTMLCode"));
+    pressOnFocus(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Pages().currentWidget(), Find<QWidget>("TabSheet1"));
+    FocusOn(Find<QWidget>("ListViewAllWords"));
+    SetKeywords({Cp("сад"), Cp("огород")});
+    pressOnFocus(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("EditPageTitle"));
+    EXPECT_EQ(TextOf("MemoKeywords"), Cp("сад, огород"));
+
+    // Tab goes on through the page in its order, the "UTF-8" box last.
+    const std::vector<std::string> order = {
+        "MemoKeywords",       "ButtonCreatePage", "MemoHTMLCode",    "MemoPageText",
+        "CheckBoxImportText", "EditDescription",  "CheckBoxPageUtf8"};  // buttons off at start
+    for (const std::string& name : order) {
+        pressOnFocus(Qt::Key_Tab, Qt::NoModifier);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+    }
 }
 
 TEST_F(PageBuildingTest, FocusComingBackToThePageKeepsTypedKeywords) {
@@ -255,6 +287,23 @@ TEST_F(PageBuildingTest, SaveWritesTheCodeBoxAsItStandsAndReplacesAnyFile) {
     Save(page);
     EXPECT_EQ(ReadFile(page), "");
     EXPECT_EQ(QFileInfo(page).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+}
+
+TEST_F(PageBuildingTest, PreviewOpensTheSavedPageOrSaysThatNoViewerStarted) {
+    ShowSecondPage();
+    Click("ButtonCreatePage");
+    const QString page = folder.filePath(QStringLiteral("страница.htm"));
+    Save(page);
+    EXPECT_FALSE(RunAndAnswerMessage([this] { Click("ButtonPagePreview"); }).shown);
+    EXPECT_EQ(urls.urls, (std::vector<QUrl>{QUrl::fromLocalFile(page)}));
+
+    // The offscreen desktop has no viewer: openUrl fails, as where no program handles pages.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const ShownMessage message = RunAndAnswerMessage([this] { Click("ButtonPagePreview"); });
+    EXPECT_TRUE(message.shown);
+    EXPECT_EQ(message.text,
+              QStringLiteral("Cannot start a viewer for file ") + page + QLatin1Char('.'));
+    EXPECT_EQ(message.icon, QMessageBox::Critical);
 }
 
 TEST_F(PageBuildingTest, SavingOverAFileThePageWasNotSavedToAsksFirst) {

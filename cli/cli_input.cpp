@@ -1,0 +1,37 @@
+#include "cli/cli_input.h"
+
+#include <utility>
+
+#include "cli/read_ahead.h"
+
+namespace quillmark::cli {
+namespace {
+constexpr std::string_view kStandardInput = "-";
+}  // namespace
+
+TextSource SourceNamed(const std::string& operand, std::istream& in) {
+    if (operand == kStandardInput) return {.stream = &in};
+    return {.fileName = operand};
+}
+
+ImportOptions InputOptions(const CliCall& call) {
+    return {.markup = Markup::Strip, .encoding = call.encoding, .refuseBinary = true};
+}
+
+void ReadInputInParts(const std::string& operand, std::istream& in, ImportOptions options,
+                      const std::function<void(std::string_view)>& part) {
+    options.refuseBinary = true;
+    const TextSource source = SourceNamed(operand, in);
+    ReadAhead(
+        [&](const std::function<void(std::string &&)>& hand) {
+            ImportInParts(source, options, [&hand](Text&& text) { hand(std::move(text)); });
+        },
+        part);
+}
+
+LineList ReadInputLines(const std::string& operand, std::istream& in, ImportOptions options) {
+    options.refuseBinary = true;
+    return ImportText(SourceNamed(operand, in), options).lines;
+}
+
+}  // namespace quillmark::cli
