@@ -332,24 +332,27 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
         semantics::TextAnalysis analysis = request.analysis;
         if (request.text) {
             const semantics::Lexicon& lexicon = *request.lexicon;
+            // The dictionaries open while the text is read and split, and the grouping waits
+            // for them: until they are open the bar is busy and the page says so; its steps
+            // show from then on.
+            bool dictionariesOpen = lexicon.Ready();
+            if (!dictionariesOpen) {
+                post([this, generation = request.generation] {
+                    if (generation == generation_) ShowDictionariesLoading();
+                });
+            }
             int shownPercent = -1;
             const semantics::AnalysisProgress progress = [&](int percent) {
+                if (!dictionariesOpen) {
+                    if (!lexicon.Ready()) return;
+                    dictionariesOpen = true;
+                }
                 if (percent == shownPercent) return;
                 shownPercent = percent;
                 post([this, generation = request.generation, percent] {
                     if (generation == generation_) ShowProgress(percent);
                 });
             };
-            // Opening the dictionaries takes a moment the first time: the page says so, and
-            // the analysis starts once they are open, its bar moving from then on.
-            if (!lexicon.Ready()) {
-                post([this, generation = request.generation] {
-                    if (generation == generation_) ShowDictionariesLoading();
-                });
-                lexicon.WaitUntilReady();
-                progress(0);
-            }
-            if (stop.stop_requested()) return;
             analysis = semantics::AnalyseText(*request.text, lexicon, stop, progress);
             outcome->analysis = analysis;
             outcome->metrics = analysis.Metrics();
@@ -497,11 +500,11 @@ void AnalysisPage::CopySelectedRows() {
 void AnalysisPage::ButtonSaveCsvClick() {
     RunHandler(this, [this] {
         // The table saved last is replaced without a question.
-        const std::optional<QString> fileName =
+        const std::optional<TableFile> file =
             ChooseFileToWrite(this, dialogs_, &FileDialogs::ChooseTableFileToSave, savedTable_);
-        if (!fileName) return;
-        WriteWholeFile(*fileName, CsvTable(*core_));
-        savedTable_ = *fileName;
+        if (!file) return;
+        WriteWholeFile(file->fileName, CsvTable(*core_, file->style));
+        savedTable_ = file->fileName;
     });
 }
 

@@ -30,7 +30,7 @@ const SystemFileDialogs::Settings SystemFileDialogs::kSaveDialog1 = {
 };
 
 const SystemFileDialogs::Settings SystemFileDialogs::kTableSaveDialog = {
-    QStringLiteral("Таблицы CSV (*.csv)|*.csv|Все файлы (*.*)|*.*"),
+    QStringLiteral("Таблицы CSV (*.csv)|*.csv|CSV для Excel (*.csv)|*.csv|Все файлы (*.*)|*.*"),
     QStringLiteral("projects"),
     QStringLiteral("csv"),
     true,
@@ -169,8 +169,12 @@ std::optional<QString> SystemFileDialogs::ChooseFileToSave(QWidget* owner) {
     return RunFileDialog(owner, kSaveDialog1, SaveDialog1);
 }
 
-std::optional<QString> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
-    return RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
+std::optional<TableFile> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner) {
+    std::optional<QString> fileName = RunFileDialog(owner, kTableSaveDialog, TableSaveDialog);
+    if (!fileName) return std::nullopt;
+    return TableFile{*fileName, TableSaveDialog.fileTypeIndex == kExcelTableType
+                                    ? CsvStyle::ExcelRussian
+                                    : CsvStyle::Rfc4180};
 }
 
 std::optional<QString> SystemFileDialogs::ChooseKeywordListToSave(QWidget* owner) {
@@ -185,20 +189,11 @@ std::optional<QString> SystemFileDialogs::ChooseProjectToOpen(QWidget* owner) {
     return RunFileDialog(owner, kProjectOpenDialog, ProjectDialog);
 }
 
-std::optional<QString> ChooseFileToWrite(QWidget* owner, FileDialogs& dialogs,
-                                         std::optional<QString> (FileDialogs::*choose)(QWidget*),
-                                         const QString& writtenLast) {
-    const auto replacesAnother = [&writtenLast](const QString& fileName) {
-        const QFileInfo file(fileName);
-        return file.isFile() &&
-               (writtenLast.isEmpty() ||
-                file.canonicalFilePath() != QFileInfo(writtenLast).canonicalFilePath());
-    };
-    std::optional<QString> fileName = (dialogs.*choose)(owner);
-    while (fileName && replacesAnother(*fileName) && !dialogs.ConfirmReplace(owner, *fileName)) {
-        fileName = (dialogs.*choose)(owner);
-    }
-    return fileName;
+bool ReplacesAnotherFile(const QString& fileName, const QString& writtenLast) {
+    const QFileInfo file(fileName);
+    return file.isFile() &&
+           (writtenLast.isEmpty() ||
+            file.canonicalFilePath() != QFileInfo(writtenLast).canonicalFilePath());
 }
 
 bool FileDialogs::ConfirmReplace(QWidget* owner, const QString& fileName) {

@@ -5,9 +5,17 @@
 #include <optional>
 #include <vector>
 
+#include "text/csv.h"
+
 class QWidget;
 
 namespace quillmark::ui {
+
+// The file the analysis table is saved to, and the CSV style of the file type chosen for it.
+struct TableFile {
+    QString fileName;
+    CsvStyle style = CsvStyle::Rfc4180;
+};
 
 // The file dialogs of the window, behind one interface so that tests can answer them.
 class FileDialogs {
@@ -21,9 +29,10 @@ public:
     // SaveDialog1: the full name of the file to write, or nothing when the user cancels.
     virtual std::optional<QString> ChooseFileToSave(QWidget* owner) = 0;
 
-    // The dialog that saves the analysis table as CSV: the full name of the file to write, or
-    // nothing when the user cancels.
-    virtual std::optional<QString> ChooseTableFileToSave(QWidget* owner) = 0;
+    // The dialog that saves the analysis table as CSV: the full name of the file to write and
+    // the style its file type stands for ("CSV для Excel": a Russian spreadsheet's), or nothing
+    // when the user cancels.
+    virtual std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) = 0;
 
     // The dialog that saves the keyword list as a text file: the full name, or nothing.
     virtual std::optional<QString> ChooseKeywordListToSave(QWidget* owner) = 0;
@@ -39,12 +48,26 @@ public:
     virtual bool ConfirmReplace(QWidget* owner, const QString& fileName);
 };
 
+// Whether writing `fileName` would replace a file other than `writtenLast`.
+bool ReplacesAnotherFile(const QString& fileName, const QString& writtenLast);
+
+inline const QString& ChosenFileName(const QString& fileName) { return fileName; }
+inline const QString& ChosenFileName(const TableFile& file) { return file.fileName; }
+
 // Asks with `choose` for a file to write until the user picks one that may be written: one that
 // does not exist, the one this window wrote last (`writtenLast`), or another that the user
 // agrees to replace. Nothing when the user cancels.
-std::optional<QString> ChooseFileToWrite(QWidget* owner, FileDialogs& dialogs,
-                                         std::optional<QString> (FileDialogs::*choose)(QWidget*),
-                                         const QString& writtenLast);
+template <typename Chosen>
+std::optional<Chosen> ChooseFileToWrite(QWidget* owner, FileDialogs& dialogs,
+                                        std::optional<Chosen> (FileDialogs::*choose)(QWidget*),
+                                        const QString& writtenLast) {
+    std::optional<Chosen> chosen = (dialogs.*choose)(owner);
+    while (chosen && ReplacesAnotherFile(ChosenFileName(*chosen), writtenLast) &&
+           !dialogs.ConfirmReplace(owner, ChosenFileName(*chosen))) {
+        chosen = (dialogs.*choose)(owner);
+    }
+    return chosen;
+}
 
 // One choice of a dialog's file type list: the name shown and the patterns it stands for.
 struct FileTypeChoice {
@@ -76,13 +99,15 @@ public:
     static const Settings kOpenDialog1;
     static const Settings kSaveDialog1;
     static const Settings kTableSaveDialog;
+    // The table dialog's file type that writes CSV for a Russian spreadsheet.
+    static constexpr int kExcelTableType = 1;
     static const Settings kKeywordListSaveDialog;
     static const Settings kProjectSaveDialog;
     static const Settings kProjectOpenDialog;
 
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
-    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
+    std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) override;
     std::optional<QString> ChooseKeywordListToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToOpen(QWidget* owner) override;

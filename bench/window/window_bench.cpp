@@ -51,7 +51,7 @@ class PresetFileDialogs : public quillmark::ui::FileDialogs {
 public:
     std::optional<QString> ChooseFileToOpen(QWidget* /*owner*/) override { return openName; }
     std::optional<QString> ChooseFileToSave(QWidget* /*owner*/) override { return std::nullopt; }
-    std::optional<QString> ChooseTableFileToSave(QWidget* /*owner*/) override {
+    std::optional<quillmark::ui::TableFile> ChooseTableFileToSave(QWidget* /*owner*/) override {
         return std::nullopt;
     }
     std::optional<QString> ChooseKeywordListToSave(QWidget* /*owner*/) override {

@@ -2,7 +2,13 @@
 // the system refuses a thread (a process limit, as in a container), the work
 // runs on a thread that already runs.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -13,6 +19,7 @@ namespace quillmark::cli {
 namespace {
 
 using testing::Cp;
+using testing::ReadWhole;
 using testing::Succeeds;
 using testing::TempDir;
 
@@ -72,6 +79,74 @@ TEST_F(OneThread, EveryCommandGivesWhatSeveralThreadsGive) {
         // Not printed whole: the tables run to megabytes.
         EXPECT_TRUE(one == several) << one.size() << " bytes against " << several.size();
     }
+}
+
+// The real program as an unprivileged user whose process limit allows no
+// second thread: it must work on one and give what it gives on several.
+TEST(ProcessLimit, TheCoreOfALongTextComesOutWhole) {
+    const TempDir dir;
+    const std::string book = dir.Write("book.txt", LongText());
+    const std::string expected = Succeeds({"core", book}).out;
+
+    // Looked up before the fork: the child may only make system calls.
+    uid_t uid = ::getuid();
+    gid_t gid = ::getgid();
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (nobody == nullptr) GTEST_SKIP() << "no user 'nobody' to run the program as";
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+    const int input = ::open(book.c_str(), O_RDONLY | O_CLOEXEC);
+    const int output = ::open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int errors = ::open(dir.File("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(input, 0);
+    ASSERT_GE(output, 0);
+    ASSERT_GE(errors, 0);
+    constexpr int kCannotLimit = 77;
+    constexpr int kCannotRun = 78;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
+            ::_exit(kCannotLimit);
+        }
+        const rlimit one{1, 1};
+        if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(kCannotLimit);
+        // The limit holds when not even a process can be made.
+        const pid_t probe = ::fork();
+        if (probe == 0) ::_exit(0);
+        if (probe > 0) ::_exit(kCannotLimit);
+        if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(errors, 2) < 0) {
+            ::_exit(kCannotRun);
+        }
+        char program[] = QUILLMARK_CLI_PATH;
+        char command[] = "core";
+        char standardInput[] = "-";
+        char* const argv[] = {program, command, standardInput, nullptr};
+        ::execv(program, argv);
+        ::_exit(kCannotRun);
+    }
+    ::close(input);
+    ::close(output);
+    ::close(errors);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << WTERMSIG(status) << ": " << ReadWhole(dir.File("err"));
+    if (WEXITSTATUS(status) == kCannotLimit) {
+        GTEST_SKIP() << "a process limit cannot be set for this user here";
+    }
+    if (WEXITSTATUS(status) == kCannotRun) {
+        GTEST_SKIP() << "the program cannot be started as that user here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(dir.File("err"));
+    EXPECT_EQ(ReadWhole(dir.File("err")), "");
+    const std::string rows = ReadWhole(dir.File("out"));
+    EXPECT_FALSE(rows.empty());
+    EXPECT_TRUE(rows == expected) << rows.size() << " bytes against " << expected.size();
 }
 
 }  // namespace

@@ -359,10 +359,22 @@ TEST_F(AnalysisPageTest, SavesTheTableAsCsvThroughTheSaveDialog) {
     EXPECT_EQ(ReadFile(other), ReadFile(fileName));
     EXPECT_EQ(dialogs.tableSaveCalls, 4);
 
+    // "CSV для Excel": what a Russian spreadsheet reads, with a byte order mark.
+    const QString forExcel = folder.filePath(QStringLiteral("ядро-excel.csv"));
+    dialogs.tableSaveAnswers = {forExcel};
+    dialogs.tableSaveStyles = {CsvStyle::ExcelRussian};
+    Click("ButtonSaveCsv");
+    EXPECT_EQ(ReadFile(forExcel),
+              "\xEF\xBB\xBFВсего;Процент;Слово;Формы\r\n"
+              "5;29,41;морковь;морковь 4, моркови 1\r\n"
+              "4;23,53;расти;растёт 3, растут 1\r\n"
+              "2;11,76;свекла;свёкла 2\r\n");
+    EXPECT_EQ(dialogs.tableSaveCalls, 5);
+
     // Cancelling writes nothing; a file that cannot be made is reported and changes nothing.
     dialogs.tableSaveAnswers = {QString()};
     Click("ButtonSaveCsv");
-    EXPECT_EQ(dialogs.tableSaveCalls, 5);
+    EXPECT_EQ(dialogs.tableSaveCalls, 6);
     const QString missingFolder = folder.filePath(QStringLiteral("нет/ядро.csv"));
     dialogs.tableSaveAnswers = {missingFolder};
     const ShownMessage message = RunAndAnswerMessage([this] { Click("ButtonSaveCsv"); });

@@ -208,15 +208,33 @@ TEST_F(FileDialogTest, SaveDialogStartsInProjectsAddsTheSuffixAndReplacesWithout
 TEST_F(FileDialogTest, TableDialogSavesCsvInProjectsAndRemembersOnlyItsOwnChoices) {
     QDir(root.path()).mkpath(QStringLiteral("projects"));
     const QString table = InRoot(QStringLiteral("projects/ядро.csv"));
-    const auto save = [this] { return dialogs.ChooseTableFileToSave(nullptr); };
+    CsvStyle style = CsvStyle::Rfc4180;
+    const auto save = [this, &style]() -> std::optional<QString> {
+        const std::optional<TableFile> file = dialogs.ChooseTableFileToSave(nullptr);
+        if (!file) return std::nullopt;
+        style = file->style;
+        return file->fileName;
+    };
 
     EXPECT_EQ(Run(save, Choose(QStringLiteral("ядро"))), table);
+    EXPECT_EQ(style, CsvStyle::Rfc4180);
     EXPECT_EQ(state.folder, InRoot(QStringLiteral("projects")));
     EXPECT_EQ(state.fileTypes, (QStringList{QStringLiteral("Таблицы CSV (*.csv)"),
+                                            QStringLiteral("CSV для Excel (*.csv)"),
                                             QStringLiteral("Все файлы (*.*)")}));
     EXPECT_EQ(state.defaultSuffix, QStringLiteral("csv"));
     EXPECT_TRUE(state.forSaving);
     EXPECT_FALSE(state.asksBeforeReplacing);  // the window asks, as for the page
+
+    // The file type for Excel writes its style, and is offered again next time.
+    EXPECT_EQ(Run(save, Choose(QStringLiteral("ядро"), QStringLiteral("CSV для Excel (*.csv)"))),
+              table);
+    EXPECT_EQ(style, CsvStyle::ExcelRussian);
+    EXPECT_EQ(Run(save, Choose(QStringLiteral("ядро"))), table);
+    EXPECT_EQ(style, CsvStyle::ExcelRussian);
+    EXPECT_EQ(state.fileType, QStringLiteral("CSV для Excel (*.csv)"));
+    EXPECT_EQ(Run(save, Choose(QStringLiteral("ядро"), QStringLiteral("Все файлы (*.*)"))), table);
+    EXPECT_EQ(style, CsvStyle::Rfc4180);
 
     EXPECT_EQ(Run(save, Cancel), std::nullopt);
     EXPECT_EQ(state.typedName, QStringLiteral("ядро.csv"));

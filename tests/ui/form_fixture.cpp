@@ -40,9 +40,16 @@ std::optional<QString> ScriptedFileDialogs::ChooseFileToSave(QWidget* /*owner*/)
     return TakeAnswer(saveAnswers);
 }
 
-std::optional<QString> ScriptedFileDialogs::ChooseTableFileToSave(QWidget* /*owner*/) {
+std::optional<TableFile> ScriptedFileDialogs::ChooseTableFileToSave(QWidget* /*owner*/) {
     ++tableSaveCalls;
-    return TakeAnswer(tableSaveAnswers);
+    CsvStyle style = CsvStyle::Rfc4180;
+    if (!tableSaveStyles.empty()) {
+        style = tableSaveStyles.front();
+        tableSaveStyles.pop_front();
+    }
+    const std::optional<QString> fileName = TakeAnswer(tableSaveAnswers);
+    if (!fileName) return std::nullopt;
+    return TableFile{*fileName, style};
 }
 
 std::optional<QString> ScriptedFileDialogs::ChooseKeywordListToSave(QWidget* /*owner*/) {

@@ -33,7 +33,9 @@ class ScriptedFileDialogs : public FileDialogs {
 public:
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
-    std::optional<QString> ChooseTableFileToSave(QWidget* owner) override;
+    // The table's answers come with the style of tableSaveStyles, the plain one when it is
+    // empty.
+    std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) override;
     std::optional<QString> ChooseKeywordListToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToOpen(QWidget* owner) override;
@@ -47,6 +49,7 @@ public:
     std::deque<QString> listSaveAnswers;
     std::deque<QString> projectSaveAnswers;
     std::deque<QString> projectOpenAnswers;
+    std::deque<CsvStyle> tableSaveStyles;
     std::deque<bool> replaceAnswers;
     int openCalls = 0;
     int saveCalls = 0;
