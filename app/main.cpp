@@ -1,5 +1,7 @@
-// Starts the window program: the application, Qt's own Russian texts, the program's data
-// and the one main window. The program always ends with exit code 0.
+// Starts the window program: the application, Qt's own Russian texts, the program's data,
+// the one main window and the session that keeps its work between runs. `--new` starts
+// without offering the last work back; other arguments are ignored. The program always ends
+// with exit code 0.
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -13,6 +15,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
+#include "ui/session.h"
 
 namespace {
 
@@ -39,10 +42,15 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillmark.Quillmark"));
 
     try {
+        using quillmark::ui::Session;
+        const bool startNew = QCoreApplication::arguments().contains(QStringLiteral("--new"));
+        Session session(Session::DefaultFolder(),
+                        startNew ? Session::Start::Empty : Session::Start::OfferLastWork);
         quillmark::ui::ProgramData data;
         quillmark::ui::SystemFileDialogs fileDialogs;
         quillmark::ui::TForm1 Form1(data, fileDialogs);
         Form1.show();
+        session.Keep(Form1);
         QApplication::exec();
     } catch (const quillmark::Error& error) {
         quillmark::ui::ShowErrorDisplay(nullptr, error.what());

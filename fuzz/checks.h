@@ -59,6 +59,10 @@ std::string CheckVisibleText(std::string_view bytes);
 // whose lines are compared with the plain rules of its format.
 std::string CheckDocuments(std::string_view bytes);
 
+// ParseProject on any bytes: a project or an Error, never another failure; what is read
+// writes back and reads again as the same state, the same bytes each time.
+std::string CheckProject(std::string_view bytes);
+
 // A short printable form of some bytes for failure descriptions.
 std::string Quoted(std::string_view bytes);
 

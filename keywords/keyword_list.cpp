@@ -1,6 +1,7 @@
 #include "keywords/keyword_list.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quillmark {
@@ -49,6 +50,34 @@ void RemoveEntries(std::vector<Text>& entries, std::span<const std::size_t> posi
         ++kept;
     }
     entries.resize(kept);
+}
+
+std::vector<Text> NewEntries(std::span<const Text> entries, std::span<const Text> added) {
+    std::unordered_set<std::string_view> present(entries.begin(), entries.end());
+    std::vector<Text> fresh;
+    for (const Text& entry : added) {
+        if (!entry.empty() && present.insert(entry).second) fresh.push_back(entry);
+    }
+    return fresh;
+}
+
+std::vector<Text> ListBeforeAction(std::span<const Text> before, std::span<const Text> after,
+                                   std::span<const Text> now) {
+    // Each entry the action left accounts for one equal entry of the list now.
+    std::unordered_map<std::string_view, std::size_t> left;
+    for (const Text& entry : after) ++left[entry];
+    std::vector<Text> addedSince;
+    for (const Text& entry : now) {
+        auto found = left.find(entry);
+        if (found != left.end() && found->second > 0) {
+            --found->second;
+        } else {
+            addedSince.push_back(entry);
+        }
+    }
+    std::vector<Text> list(before.begin(), before.end());
+    for (Text& entry : NewEntries(before, addedSince)) list.push_back(std::move(entry));
+    return list;
 }
 
 }  // namespace quillmark

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -42,6 +41,9 @@ constexpr int kFieldColumnWidths[] = {66, 38, 52};
 
 // The choices of ComboBoxRowKind: words, then phrases of two and of three words.
 int PhraseWords(int rowKindIndex) { return rowKindIndex == 0 ? 0 : rowKindIndex + 1; }
+int RowKindIndex(int phraseWords) {
+    return phraseWords == 2 || phraseWords == 3 ? phraseWords - 1 : 0;
+}
 
 template <std::size_t N>
 void SetColumnWidths(QHeaderView& header, const int (&widths)[N]) {
@@ -302,6 +304,23 @@ void AnalysisPage::OptionsChanged() {
         UpdateOptionControls();
         Refresh();
     });
+    emit OptionsEdited();
+}
+
+AnalysisOptionsState AnalysisPage::Options() const {
+    return {.groupForms = ui_->CheckBoxGroupForms->isChecked(),
+            .noFunctionWords = ui_->CheckBoxNoFunctionWords->isChecked(),
+            .phraseWords = PhraseWords(ui_->ComboBoxRowKind->currentIndex()),
+            .minLength = ui_->SpinBoxMinLength->value(),
+            .minRepeats = ui_->SpinBoxMinRepeats->value()};
+}
+
+void AnalysisPage::SetOptions(const AnalysisOptionsState& options) {
+    ui_->CheckBoxGroupForms->setChecked(options.groupForms);
+    ui_->CheckBoxNoFunctionWords->setChecked(options.noFunctionWords);
+    ui_->ComboBoxRowKind->setCurrentIndex(RowKindIndex(options.phraseWords));
+    ui_->SpinBoxMinLength->setValue(options.minLength);
+    ui_->SpinBoxMinRepeats->setValue(options.minRepeats);
 }
 
 void AnalysisPage::UpdateOptionControls() {
@@ -598,15 +617,9 @@ void AnalysisPage::CopySelectedRows() {
 
 void AnalysisPage::ButtonSaveCsvClick() {
     RunHandler(this, [this] {
-        std::optional<TableFile> file = dialogs_.ChooseTableFileToSave(this);
-        // Another file the user would rather keep sends them back to the dialog; the table
-        // saved last is replaced without a question.
-        while (file && QFileInfo(file->fileName).isFile() &&
-               QFileInfo(file->fileName).canonicalFilePath() !=
-                   QFileInfo(savedTable_).canonicalFilePath() &&
-               !dialogs_.ConfirmReplace(this, file->fileName)) {
-            file = dialogs_.ChooseTableFileToSave(this);
-        }
+        // The table saved last is replaced without a question.
+        const std::optional<TableFile> file =
+            ChooseFileToWrite(this, dialogs_, &FileDialogs::ChooseTableFileToSave, savedTable_);
         if (!file) return;
         WriteWholeFile(file->fileName, CsvTable(*core_, file->style));
         savedTable_ = file->fileName;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "documents/html_page.h"
+#include "project/project_state.h"
 #include "semantics/semantic_analysis.h"
 
 class QListWidget;
@@ -54,6 +55,10 @@ public:
     // True while the page shows something older than the text, options and keywords.
     bool IsBusy() const;
 
+    // The options as the user chose them, which the session and projects keep.
+    AnalysisOptionsState Options() const;
+    void SetOptions(const AnalysisOptionsState& options);
+
 signals:
     // The page shows the outcome of the latest request.
     void AnalysisShown();
@@ -62,6 +67,8 @@ signals:
     // What the window's status bar should say for the page while it is shown ("Загрузка
     // словарей…"); empty when it has nothing to say.
     void StatusMessage(const QString& message);
+    // An option changed.
+    void OptionsEdited();
 
 public slots:
     void ButtonAddToKeywordsClick();

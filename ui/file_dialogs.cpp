@@ -37,6 +37,26 @@ const SystemFileDialogs::Settings SystemFileDialogs::kTableSaveDialog = {
     UserDocumentsFolder,
 };
 
+const SystemFileDialogs::Settings SystemFileDialogs::kKeywordListSaveDialog = {
+    QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"),
+    QStringLiteral("projects"),
+    QStringLiteral("txt"),
+    true,
+    UserDocumentsFolder,
+};
+
+const SystemFileDialogs::Settings SystemFileDialogs::kProjectSaveDialog = {
+    QStringLiteral("Проекты Quillmark (*.quillmark)|*.quillmark|Все файлы (*.*)|*.*"),
+    QStringLiteral("projects"),
+    QStringLiteral("quillmark"),
+    true,
+    UserDocumentsFolder,
+};
+
+const SystemFileDialogs::Settings SystemFileDialogs::kProjectOpenDialog = {
+    kProjectSaveDialog.fileTypes, QStringLiteral("projects"), QString(), false, UserDocumentsFolder,
+};
+
 std::vector<FileTypeChoice> ParseFileTypes(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     std::vector<FileTypeChoice> choices;
@@ -155,6 +175,25 @@ std::optional<TableFile> SystemFileDialogs::ChooseTableFileToSave(QWidget* owner
     return TableFile{*fileName, TableSaveDialog.fileTypeIndex == kExcelTableType
                                     ? CsvStyle::ExcelRussian
                                     : CsvStyle::Rfc4180};
+}
+
+std::optional<QString> SystemFileDialogs::ChooseKeywordListToSave(QWidget* owner) {
+    return RunFileDialog(owner, kKeywordListSaveDialog, KeywordListSaveDialog);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseProjectToSave(QWidget* owner) {
+    return RunFileDialog(owner, kProjectSaveDialog, ProjectDialog);
+}
+
+std::optional<QString> SystemFileDialogs::ChooseProjectToOpen(QWidget* owner) {
+    return RunFileDialog(owner, kProjectOpenDialog, ProjectDialog);
+}
+
+bool ReplacesAnotherFile(const QString& fileName, const QString& writtenLast) {
+    const QFileInfo file(fileName);
+    return file.isFile() &&
+           (writtenLast.isEmpty() ||
+            file.canonicalFilePath() != QFileInfo(writtenLast).canonicalFilePath());
 }
 
 bool FileDialogs::ConfirmReplace(QWidget* owner, const QString& fileName) {

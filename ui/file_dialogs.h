@@ -34,11 +34,40 @@ public:
     // when the user cancels.
     virtual std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) = 0;
 
+    // The dialog that saves the keyword list as a text file: the full name, or nothing.
+    virtual std::optional<QString> ChooseKeywordListToSave(QWidget* owner) = 0;
+
+    // The dialogs of project files, which share the name chosen last: the full name of the
+    // file to write or to read, or nothing when the user cancels.
+    virtual std::optional<QString> ChooseProjectToSave(QWidget* owner) = 0;
+    virtual std::optional<QString> ChooseProjectToOpen(QWidget* owner) = 0;
+
     // Asked before the page replaces a file that exists and is not the one it was saved to
     // last: true to replace it. The question is the window's, not the dialog's, since only
     // the window knows which file it wrote.
     virtual bool ConfirmReplace(QWidget* owner, const QString& fileName);
 };
+
+// Whether writing `fileName` would replace a file other than `writtenLast`.
+bool ReplacesAnotherFile(const QString& fileName, const QString& writtenLast);
+
+inline const QString& ChosenFileName(const QString& fileName) { return fileName; }
+inline const QString& ChosenFileName(const TableFile& file) { return file.fileName; }
+
+// Asks with `choose` for a file to write until the user picks one that may be written: one that
+// does not exist, the one this window wrote last (`writtenLast`), or another that the user
+// agrees to replace. Nothing when the user cancels.
+template <typename Chosen>
+std::optional<Chosen> ChooseFileToWrite(QWidget* owner, FileDialogs& dialogs,
+                                        std::optional<Chosen> (FileDialogs::*choose)(QWidget*),
+                                        const QString& writtenLast) {
+    std::optional<Chosen> chosen = (dialogs.*choose)(owner);
+    while (chosen && ReplacesAnotherFile(ChosenFileName(*chosen), writtenLast) &&
+           !dialogs.ConfirmReplace(owner, ChosenFileName(*chosen))) {
+        chosen = (dialogs.*choose)(owner);
+    }
+    return chosen;
+}
 
 // One choice of a dialog's file type list: the name shown and the patterns it stands for.
 struct FileTypeChoice {
@@ -72,15 +101,23 @@ public:
     static const Settings kTableSaveDialog;
     // The table dialog's file type that writes CSV for a Russian spreadsheet.
     static constexpr int kExcelTableType = 1;
+    static const Settings kKeywordListSaveDialog;
+    static const Settings kProjectSaveDialog;
+    static const Settings kProjectOpenDialog;
 
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
     std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) override;
+    std::optional<QString> ChooseKeywordListToSave(QWidget* owner) override;
+    std::optional<QString> ChooseProjectToSave(QWidget* owner) override;
+    std::optional<QString> ChooseProjectToOpen(QWidget* owner) override;
 
 private:
     Memory OpenDialog1;
     Memory SaveDialog1;
     Memory TableSaveDialog;
+    Memory KeywordListSaveDialog;
+    Memory ProjectDialog;
 };
 
 // The sample texts installed with the program: share/quillmark/examples beside the bin

@@ -90,6 +90,7 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     SetUpResultsList();
     ConnectHandlers();
     FormCreate();
+    SetUpWork();
 }
 
 TForm1::~TForm1() {
@@ -101,6 +102,9 @@ TForm1::~TForm1() {
          {static_cast<QObject*>(ui_->LabelSite), static_cast<QObject*>(ui_->TabSheet1),
           static_cast<QObject*>(ui_->EditAddKeyword)}) {
         watched->removeEventFilter(this);
+    }
+    for (const QMetaObject::Connection& connection : workConnections_) {
+        QObject::disconnect(connection);
     }
 }
 
@@ -253,6 +257,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     FormClose();
+    emit Closing();
     event->accept();
 }
 

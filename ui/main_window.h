@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -10,11 +12,13 @@
 #include "analysis/text_import.h"
 #include "page/page_builder.h"
 #include "page/page_encoding.h"
+#include "project/project_state.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
 class QTimer;
 class QLabel;
+class QMenu;
 
 namespace Ui {
 class TForm1;
@@ -42,6 +46,25 @@ public:
     TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The user's work as the window holds it, with what the session needs to know of it.
+    struct Work {
+        ProjectState state;
+        bool any = false;      // anything beyond a fresh window (HoldsWork)
+        bool unsaved = false;  // some of it exists nowhere else, not even in a project file
+    };
+    Work CurrentWork() const;
+    // Whether a state holds work beyond what a fresh window holds.
+    bool HoldsWork(const ProjectState& state) const;
+    // Puts a state into the window, every page as it was; the keyword list's earlier lists
+    // stay as they are.
+    void RestoreWork(const ProjectState& state);
+
+signals:
+    // Some of the user's work changed: a text, a list, a field, an option.
+    void WorkChanged();
+    // The window closes for good (any question about the page has been answered).
+    void Closing();
+
 public slots:
     // The window and its status line.
     void FormCreate();
@@ -68,6 +91,14 @@ public slots:
     void ButtonRemoveClick();
     void ListBoxKeywordsDblClick();
     void ButtonOpenKeywordsClick();
+    void ListBoxKeywordsContextPopup(const QPoint& position);
+    void SaveKeywordListClick();
+    void RestoreKeywordListClick();
+    void AddKeywordsFromFileClick();
+
+    // Projects: the whole work in a file.
+    void SaveProjectClick();
+    void OpenProjectClick();
 
     // The page-building page.
     void TabSheet2Enter();
@@ -104,9 +135,18 @@ private:
     std::vector<std::size_t> SelectedKeywordPositions() const;
     void AppendKeywords(std::span<const Text> entries);
     void RemoveKeywordPositions(std::span<const std::size_t> positions);
+    void SetKeywords(std::span<const Text> entries);
+    // Runs an action that replaces, empties or extends the keyword list and, when it changed
+    // the list, keeps the list from before it for "Вернуть прежний список".
+    void ChangeKeywordList(const std::function<void()>& action);
 
-    // Whether saving to this file replaces one that the page was not saved to last.
-    bool ReplacesAnotherFile(const QString& fileName) const;
+    // The parts of the user's work: tracking its changes, the project actions and shortcuts.
+    void SetUpWork();
+    void AddProjectActions(QMenu& menu);
+    ProjectState CurrentState() const;
+    AnalysisPage& Analysis() const;
+    static std::int32_t ThresholdValue(const QString& text);
+
     // The HTML code box holds a page created or edited since it was saved last.
     bool PageIsUnsaved() const;
     // Asks about an unsaved page before the window closes; false keeps the window open.
@@ -136,6 +176,24 @@ private:
     QString saveFileName_;
     // The file that the page was written to last.
     QString writtenFileName_;
+
+    // The keyword list before each action that replaced, emptied or extended it, and right
+    // after it; the last is undone first.
+    struct KeywordListStep {
+        std::vector<Text> before;
+        std::vector<Text> after;
+    };
+    std::vector<KeywordListStep> keywordListSteps_;
+    QString keywordListFileName_;  // the file the list was saved to last
+    ProjectState fresh_;           // what a new window holds
+    // What the window holds of a restored state without showing it (competitor pages, fields
+    // of newer versions), to write back with the rest.
+    ProjectState carried_;
+    QString projectFileName_;       // the project saved or opened last
+    bool workIsInProject_ = false;  // nothing changed since then
+    bool restoring_ = false;
+    // What tells of changes to the work, cut when the window goes.
+    std::vector<QMetaObject::Connection> workConnections_;
 };
 
 }  // namespace quillmark::ui

@@ -68,7 +68,7 @@ void TForm1::LoadTextFile(const QString& fileName, EncodingChoice choice) {
     data_.TextLines = std::move(imported.lines);
     SetExactText(*ui_->MemoText, JoinLines(data_.TextLines));
     results_->Clear();
-    ui_->ListBoxKeywords->clear();
+    ChangeKeywordList([this] { ui_->ListBoxKeywords->clear(); });
     textFileName_ = fileName;
     const ImportSummary& summary = imported.summary;
     textFileEncoding_ = summary.encoding;
@@ -140,6 +140,7 @@ void TForm1::MemoTextContextPopup(const QPoint& position) {
     visibleText->setCheckable(true);
     visibleText->setChecked(visibleTextOnly_);
     connect(visibleText, &QAction::toggled, this, &TForm1::MemoTextVisibleTextClick);
+    AddProjectActions(*menu);
     menu->popup(ui_->MemoText->viewport()->mapToGlobal(position));
 }
 

@@ -1,16 +1,19 @@
 // The handlers of the keyword list on the first page.
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <algorithm>
 
 #include "analysis/text_import.h"
 #include "keywords/keyword_list.h"
+#include "text/codepage.h"
 #include "text/line_list.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
 #include "ui/results_model.h"
+#include "ui/save_file.h"
 #include "ui/text_box.h"
 #include "ui_main_window.h"
 
@@ -19,6 +22,13 @@ namespace {
 
 // Beyond this many removals rebuilding the list is cheaper than taking items out one by one.
 constexpr std::size_t kMostSingleRemovals = 64;
+// How many earlier lists "Вернуть прежний список" can bring back.
+constexpr std::size_t kMostKeywordListSteps = 50;
+
+// A keyword file: one entry a line, no markup stripped whatever its name.
+ImportedText ReadKeywordFile(const QString& fileName) {
+    return ImportText({QFile::encodeName(fileName).toStdString()}, {.markup = Markup::None});
+}
 
 }  // namespace
 
@@ -87,18 +97,37 @@ void TForm1::EditAddKeywordKeyDown(int key) {
     });
 }
 
+void TForm1::SetKeywords(std::span<const Text> entries) {
+    ui_->ListBoxKeywords->clear();
+    AppendKeywords(entries);
+}
+
+void TForm1::ChangeKeywordList(const std::function<void()>& action) {
+    KeywordListStep step{KeywordEntries(), {}};
+    action();
+    step.after = KeywordEntries();
+    if (step.after == step.before) return;
+    if (keywordListSteps_.size() == kMostKeywordListSteps) {
+        keywordListSteps_.erase(keywordListSteps_.begin());
+    }
+    keywordListSteps_.push_back(std::move(step));
+}
+
 void TForm1::ButtonRemoveClick() {
     RunHandler(this, [this] {
         const std::vector<Text> entries = KeywordEntries();
         const std::vector<std::size_t> selected = SelectedKeywordPositions();
         data_.ScratchList.clear();
         for (const std::size_t position : selected) data_.ScratchList.push_back(entries[position]);
-        RemoveKeywordPositions(EntriesEqualToSelected(entries, selected));
+        ChangeKeywordList(
+            [&] { RemoveKeywordPositions(EntriesEqualToSelected(entries, selected)); });
     });
 }
 
 void TForm1::ListBoxKeywordsDblClick() {
-    RunHandler(this, [this] { RemoveKeywordPositions(SelectedKeywordPositions()); });
+    RunHandler(this, [this] {
+        ChangeKeywordList([this] { RemoveKeywordPositions(SelectedKeywordPositions()); });
+    });
 }
 
 void TForm1::ButtonOpenKeywordsClick() {
@@ -106,11 +135,66 @@ void TForm1::ButtonOpenKeywordsClick() {
         const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
         if (!fileName) return;
         // Read the file before the list is emptied: a file that cannot be read keeps the list.
-        ImportedText imported =
-            ImportText({QFile::encodeName(*fileName).toStdString()}, {.markup = Markup::None});
+        ImportedText imported = ReadKeywordFile(*fileName);
         data_.ScratchList = std::move(imported.lines);
-        ui_->ListBoxKeywords->clear();
-        AppendKeywords(data_.ScratchList);
+        ChangeKeywordList([this] { SetKeywords(data_.ScratchList); });
+        ShowFileEncoding(imported.encoding, imported.replaced);
+    });
+}
+
+void TForm1::ListBoxKeywordsContextPopup(const QPoint& position) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("MenuKeywords"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this, menu](const char* name, const QString& text, bool enabled,
+                                  void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    add("ActionSaveKeywordList", QStringLiteral("Сохранить список…"),
+        ui_->ListBoxKeywords->count() > 0, &TForm1::SaveKeywordListClick);
+    add("ActionRestoreKeywordList", QStringLiteral("Вернуть прежний список"),
+        !keywordListSteps_.empty(), &TForm1::RestoreKeywordListClick);
+    add("ActionAddKeywordsFromFile", QStringLiteral("Добавить из файла…"), true,
+        &TForm1::AddKeywordsFromFileClick);
+    menu->popup(ui_->ListBoxKeywords->viewport()->mapToGlobal(position));
+}
+
+void TForm1::SaveKeywordListClick() {
+    RunHandler(this, [this] {
+        const std::optional<QString> fileName = ChooseFileToWrite(
+            this, dialogs_, &FileDialogs::ChooseKeywordListToSave, keywordListFileName_);
+        if (!fileName) return;
+        // One keyword a line, in UTF-8: "Вставить из файла" reads it back as it was.
+        std::string bytes;
+        for (const Text& entry : KeywordEntries()) {
+            AppendCp1251AsUtf8(entry, bytes);
+            bytes += '\n';
+        }
+        WriteWholeFile(*fileName, bytes);
+        keywordListFileName_ = *fileName;
+    });
+}
+
+void TForm1::RestoreKeywordListClick() {
+    RunHandler(this, [this] {
+        if (keywordListSteps_.empty()) return;
+        const KeywordListStep step = std::move(keywordListSteps_.back());
+        keywordListSteps_.pop_back();
+        SetKeywords(ListBeforeAction(step.before, step.after, KeywordEntries()));
+    });
+}
+
+void TForm1::AddKeywordsFromFileClick() {
+    RunHandler(this, [this] {
+        const std::optional<QString> fileName = dialogs_.ChooseFileToOpen(this);
+        if (!fileName) return;
+        // Read as "Вставить из файла" reads, but the list keeps its entries.
+        const ImportedText imported = ReadKeywordFile(*fileName);
+        ChangeKeywordList(
+            [this, &imported] { AppendKeywords(NewEntries(KeywordEntries(), imported.lines)); });
         ShowFileEncoding(imported.encoding, imported.replaced);
     });
 }

@@ -1,6 +1,5 @@
 // The handlers of the second page, which builds, saves and previews the page.
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QUrl>
 #include <set>
 
@@ -93,12 +92,8 @@ void TForm1::ButtonCreatePageClick() {
 
 void TForm1::ButtonSavePageClick() {
     RunHandler(this, [this] {
-        std::optional<QString> fileName = dialogs_.ChooseFileToSave(this);
-        // A file the user would rather keep sends them back to the dialog.
-        while (fileName && ReplacesAnotherFile(*fileName) &&
-               !dialogs_.ConfirmReplace(this, *fileName)) {
-            fileName = dialogs_.ChooseFileToSave(this);
-        }
+        const std::optional<QString> fileName =
+            ChooseFileToWrite(this, dialogs_, &FileDialogs::ChooseFileToSave, writtenFileName_);
         if (fileName) {
             saveFileName_ = *fileName;
             WriteWholeFile(saveFileName_,
@@ -108,13 +103,6 @@ void TForm1::ButtonSavePageClick() {
         }
         ui_->ButtonPagePreview->setEnabled(true);
     });
-}
-
-bool TForm1::ReplacesAnotherFile(const QString& fileName) const {
-    const QFileInfo file(fileName);
-    if (!file.isFile()) return false;
-    return writtenFileName_.isEmpty() ||
-           file.canonicalFilePath() != QFileInfo(writtenFileName_).canonicalFilePath();
 }
 
 bool TForm1::PageIsUnsaved() const {

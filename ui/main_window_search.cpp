@@ -15,14 +15,11 @@
 #include "ui_main_window.h"
 
 namespace quillmark::ui {
-namespace {
 
 // An emptied edit means 0; any other text must be an integer.
-std::int32_t ThresholdValue(const QString& text) {
+std::int32_t TForm1::ThresholdValue(const QString& text) {
     return text.isEmpty() ? 0 : StrToInt(ToText(text));
 }
-
-}  // namespace
 
 void TForm1::ButtonOpenTextClick() {
     RunHandler(this, [this] {

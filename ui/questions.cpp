@@ -22,17 +22,33 @@ QMessageBox::StandardButton Ask(
     return box.standardButton(box.clickedButton());
 }
 
-}  // namespace
-
-QMessageBox::StandardButton AskToSaveChanges(QWidget* owner) {
+// Save, Discard or Cancel; a box closed by its title bar's close button answers Cancel.
+QMessageBox::StandardButton AskToSave(QWidget* owner, const QString& text) {
     const QMessageBox::StandardButton answer =
-        Ask(owner, QMessageBox::Question, QStringLiteral("Сохранить изменения?"),
+        Ask(owner, QMessageBox::Question, text,
             {{QMessageBox::Save, QStringLiteral("Сохранить")},
              {QMessageBox::Discard, QStringLiteral("Не сохранять")},
              {QMessageBox::Cancel, QStringLiteral("Отмена")}},
             QMessageBox::Save, QMessageBox::Cancel);
-    // A box closed by its title bar's close button answers Cancel.
     return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton AskToSaveChanges(QWidget* owner) {
+    return AskToSave(owner, QStringLiteral("Сохранить изменения?"));
+}
+
+QMessageBox::StandardButton AskToSaveWork(QWidget* owner) {
+    return AskToSave(owner,
+                     QStringLiteral("Текущая работа не сохранена.\nСохранить её как проект?"));
+}
+
+bool AskToRestoreWork(QWidget* owner) {
+    // Only "Нет" gives the work up: a box closed without an answer restores it.
+    return Ask(owner, QMessageBox::Question, QStringLiteral("Восстановить прошлую работу?"),
+               {{QMessageBox::Yes, QStringLiteral("Да")}, {QMessageBox::No, QStringLiteral("Нет")}},
+               QMessageBox::Yes, QMessageBox::Yes) != QMessageBox::No;
 }
 
 bool AskToReplaceFile(QWidget* owner, const QString& fileName) {

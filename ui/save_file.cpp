@@ -5,10 +5,11 @@
 #include "text/error.h"
 
 namespace quillmark::ui {
+namespace {
 
-void WriteWholeFile(const QString& fileName, std::string_view bytes) {
+void Write(const QString& fileName, std::string_view bytes, bool mayWriteInPlace) {
     QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
+    file.setDirectWriteFallback(mayWriteInPlace);
     if (!file.open(QIODevice::WriteOnly)) {
         throw Error("Cannot create file " + fileName.toStdString());
     }
@@ -21,6 +22,16 @@ void WriteWholeFile(const QString& fileName, std::string_view bytes) {
         throw Error("Stream write error");
     }
     if (!file.commit()) throw Error("Stream write error");
+}
+
+}  // namespace
+
+void WriteWholeFile(const QString& fileName, std::string_view bytes) {
+    Write(fileName, bytes, true);
+}
+
+void WriteWholeFileAtomically(const QString& fileName, std::string_view bytes) {
+    Write(fileName, bytes, false);
 }
 
 }  // namespace quillmark::ui

@@ -11,4 +11,9 @@ namespace quillmark::ui {
 // Error("Stream write error") when writing it fails.
 void WriteWholeFile(const QString& fileName, std::string_view bytes);
 
+// The same, but never in place: for files that must be whole whenever they are read, even
+// after the program was killed in the middle of a write (the session's). Where no temporary
+// file can be made, nothing is written and "Cannot create file <name>" is thrown.
+void WriteWholeFileAtomically(const QString& fileName, std::string_view bytes);
+
 }  // namespace quillmark::ui

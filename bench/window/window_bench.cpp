@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +40,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
+#include "ui/session.h"
 
 namespace {
 
@@ -52,6 +54,11 @@ public:
     std::optional<quillmark::ui::TableFile> ChooseTableFileToSave(QWidget* /*owner*/) override {
         return std::nullopt;
     }
+    std::optional<QString> ChooseKeywordListToSave(QWidget* /*owner*/) override {
+        return std::nullopt;
+    }
+    std::optional<QString> ChooseProjectToSave(QWidget* /*owner*/) override { return std::nullopt; }
+    std::optional<QString> ChooseProjectToOpen(QWidget* /*owner*/) override { return std::nullopt; }
     QString openName;
 };
 
@@ -102,6 +109,7 @@ public:
     }
 
     int CoreRows() { return Find<QTreeView>("TreeViewCore").model()->rowCount(); }
+    quillmark::ui::TForm1& Form() { return form_; }
     int ResultRows() { return Find<QTreeView>("ListViewAllWords").model()->rowCount(); }
 
 private:
@@ -307,6 +315,43 @@ void EnterPageTwoWith100kKeywords(benchmark::State& state) {
 }
 BENCHMARK(EnterPageTwoWith100kKeywords)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The session written as the timer or a close writes it (read from the window, made JSON,
+// replaced atomically), with a text of `size` bytes, its results and twenty keywords, in a
+// window of its own. With `writes` 0 only the window is made ready: the same process without
+// the writes, to time against.
+void SaveSession(benchmark::State& state, const char* name, std::uint64_t size, int writes) {
+    Window window;
+    window.OpenWith(CorpusFile(name, CorpusKind::Text, size));
+    window.Click("ButtonOpenText");
+    SetThresholds(window, "3", "3");
+    window.Click("ButtonFindWords");
+    window.Show();
+    auto& keywords = window.Find<QListWidget>("ListBoxKeywords");
+    const QAbstractItemModel& results = *window.Find<QTreeView>("ListViewAllWords").model();
+    for (int row = 0; row < 20 && row < results.rowCount(); ++row) {
+        keywords.addItem(results.index(row, 0).data().toString());
+    }
+    QTemporaryDir stateFolder;
+    quillmark::ui::Session session(stateFolder.path(), quillmark::ui::Session::Start::Empty);
+    session.Keep(window.Form());
+    for (auto _ : state) {
+        for (int i = 0; i < writes; ++i) session.SaveNow();
+    }
+    state.counters["file_bytes"] = static_cast<double>(QFileInfo(session.FileName()).size());
+}
+BENCHMARK_CAPTURE(SaveSession, Article20kB, "article.txt", 20 << 10, 1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(SaveSession, Text5MB, "book.txt", kLargeText, 1)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(SaveSession, Text5MBNoWrites, "book.txt", kLargeText, 0)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,11 +5,13 @@ Runs inside an X server with a window manager and an accessibility bus (desktop_
 sets them up). Checks what only a real desktop shows: the home page link and the check box
 through AT-SPI, Ctrl+Tab onto the second page, typed keywords surviving a switch to another
 window and back, the third page's semantic core, its button and its context menu's function
-words, and closing on a page that is not saved.
+words, closing on a page that is not saved, and the work of a killed program offered back at the
+next start and restored by the screen reader's press on "Да".
 
 Usage: desktop_session_test.py BINARY WORKDIR OPENED_LOG
 """
 
+import json
 import os
 import subprocess
 import sys
@@ -386,9 +388,53 @@ def main():
                 process.wait()
 
 
+def kill_and_restore():
+    """The program killed with work in its window; started again, it offers the work back."""
+    state = os.path.join(WORKDIR, "state")
+    env = dict(os.environ, XDG_STATE_HOME=state)
+    session = os.path.join(state, "quillmark", "session-1.json")
+    status_line = "Найдено слов: 0   Ключевые слова: 1"
+    killed = subprocess.Popen([BINARY], cwd=WORKDIR, env=env)
+    restored = None
+    try:
+        activate(window_of(killed.pid))
+        app = application(killed.pid)
+        node(app, "text", "Текст").queryEditableText().setTextContents("сад и огород")
+        node(app, "text", "Новое ключевое слово").queryComponent().grabFocus()
+        wait_for("the focus in the keyword edit",
+                 lambda: focused(find(app, "text", "Новое ключевое слово")))
+        xdotool("type", "--delay", "20", "garden")
+        xdotool("key", "Return")
+        wait_for("the keyword in the status line", lambda: find(app, "label", status_line))
+
+        def kept():
+            with open(session, encoding="utf-8") as file:
+                return "garden" in json.load(file)["keywords"]
+        wait_for("the session written", lambda: os.path.exists(session) and kept())
+        killed.kill()
+        killed.wait()
+
+        restored = subprocess.Popen([BINARY], cwd=WORKDIR, env=env)
+        window_of(restored.pid)
+        app = application(restored.pid)
+        question = wait_for("the restore question",
+                            lambda: find(app, "label", "Восстановить прошлую работу?"))
+        act(node(question.parent, "push button", "Да"), "Press")
+        wait_for("the restored text",
+                 lambda: text_of(find(app, "text", "Текст")) == "сад и огород")
+        wait_for("the restored keyword in the status line", lambda: find(app, "label", status_line))
+        check(True, "the killed program's work comes back after Да")
+    finally:
+        for process in (killed, restored):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
 if __name__ == "__main__":
     try:
         main()
+        kill_and_restore()
     except Failed as failure:
         print("FAILED:", failure)
         sys.exit(1)

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Target{"integer", CheckInteger}, Target{"word_analysis", CheckWordAnalysis},
                     Target{"page", CheckPage}, Target{"encoding", CheckEncoding},
                     Target{"semantics", CheckSemantics}, Target{"checks", CheckChecks},
-                    Target{"visible_text", CheckVisibleText}, Target{"documents", CheckDocuments}),
+                    Target{"visible_text", CheckVisibleText}, Target{"documents", CheckDocuments},
+                    Target{"project", CheckProject}),
     [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -99,5 +99,46 @@ TEST(RemoveByValue, ManyEntriesStayInOrder) {
     EXPECT_EQ(RemoveByValue(entries, {3, 5, 10, 12}), expected);
 }
 
+TEST(NewEntries, SkipsEntriesThereAlreadyRepeatsAndEmptyLines) {
+    const struct {
+        Entries entries;
+        Entries added;
+        Entries fresh;
+    } cases[] = {
+        {{}, {"a", "b"}, {"a", "b"}},
+        {{"a"}, {"a", "b", "b", "", "c"}, {"b", "c"}},
+        {{"Word"}, {"word", "Word", " Word"}, {"word", " Word"}},
+        {{"a", "b"}, {}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NewEntries(c.entries, c.added), c.fresh);
+}
+
+// "Вернуть прежний список": the list before the action, and what the user added since.
+TEST(ListBeforeAction, BringsBackTheListAndKeepsWhatWasAddedSince) {
+    const struct {
+        const char* action;
+        Entries before;
+        Entries after;
+        Entries now;
+        Entries restored;
+    } cases[] = {
+        {"a new text emptied the list", {"a", "b"}, {}, {}, {"a", "b"}},
+        {"words of the new text added since", {"a", "b"}, {}, {"c", "a"}, {"a", "b", "c"}},
+        {"a file replaced the list", {"a"}, {"x", "y"}, {"x", "y"}, {"a"}},
+        {"a file's entries removed since", {"a"}, {"x", "y"}, {"y"}, {"a"}},
+        {"added to a replaced list", {"a"}, {"x"}, {"x", "z", "x"}, {"a", "z", "x"}},
+        {"Удалить took entries",
+         {"a", "b", "a", "c"},
+         {"b", "c"},
+         {"b", "c", "d"},
+         {"a", "b", "a", "c", "d"}},
+        {"a file extended the list", {"a"}, {"a", "f", "g"}, {"a", "f", "g", "h"}, {"a", "h"}},
+        {"nothing since", {"a", "", "a"}, {}, {}, {"a", "", "a"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ListBeforeAction(c.before, c.after, c.now), c.restored) << c.action;
+    }
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -49,6 +50,21 @@ std::optional<TableFile> ScriptedFileDialogs::ChooseTableFileToSave(QWidget* /*o
     const std::optional<QString> fileName = TakeAnswer(tableSaveAnswers);
     if (!fileName) return std::nullopt;
     return TableFile{*fileName, style};
+}
+
+std::optional<QString> ScriptedFileDialogs::ChooseKeywordListToSave(QWidget* /*owner*/) {
+    ++listSaveCalls;
+    return TakeAnswer(listSaveAnswers);
+}
+
+std::optional<QString> ScriptedFileDialogs::ChooseProjectToSave(QWidget* /*owner*/) {
+    ++projectSaveCalls;
+    return TakeAnswer(projectSaveAnswers);
+}
+
+std::optional<QString> ScriptedFileDialogs::ChooseProjectToOpen(QWidget* /*owner*/) {
+    ++projectOpenCalls;
+    return TakeAnswer(projectOpenAnswers);
 }
 
 bool ScriptedFileDialogs::ConfirmReplace(QWidget* /*owner*/, const QString& fileName) {
@@ -214,5 +230,22 @@ void FormTest::DoubleClickRow(QAbstractItemView* view, int row, Qt::MouseButton 
 }
 
 void FormTest::FocusOn(QWidget* widget) { widget->setFocus(Qt::MouseFocusReason); }
+
+bool FormTest::ChooseFromContextMenu(const char* widgetName, const char* actionName) {
+    QWidget* widget = Find<QWidget>(widgetName);
+    if (widget == nullptr) return false;
+    emit widget->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_NE(menu, nullptr) << widgetName;
+    if (menu == nullptr) return false;
+    QAction* action = menu->findChild<QAction*>(QString::fromLatin1(actionName));
+    EXPECT_NE(action, nullptr) << actionName;
+    const bool enabled = action != nullptr && action->isEnabled();
+    // Closed first, as a click on an item closes the menu before the item acts.
+    menu->close();
+    if (enabled) action->trigger();
+    QCoreApplication::processEvents();
+    return enabled;
+}
 
 }  // namespace quillmark::ui::testing

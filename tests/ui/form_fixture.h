@@ -36,6 +36,9 @@ public:
     // The table's answers come with the style of tableSaveStyles, the plain one when it is
     // empty.
     std::optional<TableFile> ChooseTableFileToSave(QWidget* owner) override;
+    std::optional<QString> ChooseKeywordListToSave(QWidget* owner) override;
+    std::optional<QString> ChooseProjectToSave(QWidget* owner) override;
+    std::optional<QString> ChooseProjectToOpen(QWidget* owner) override;
 
     // Answers the question before a file is replaced from replaceAnswers; yes when it is empty.
     bool ConfirmReplace(QWidget* owner, const QString& fileName) override;
@@ -43,11 +46,17 @@ public:
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
     std::deque<QString> tableSaveAnswers;
+    std::deque<QString> listSaveAnswers;
+    std::deque<QString> projectSaveAnswers;
+    std::deque<QString> projectOpenAnswers;
     std::deque<CsvStyle> tableSaveStyles;
     std::deque<bool> replaceAnswers;
     int openCalls = 0;
     int saveCalls = 0;
     int tableSaveCalls = 0;
+    int listSaveCalls = 0;
+    int projectSaveCalls = 0;
+    int projectOpenCalls = 0;
     QStringList replaceQuestions;  // the file names asked about
 };
 
@@ -118,6 +127,10 @@ protected:
     void DoubleClickRow(QAbstractItemView* view, int row, Qt::MouseButton button = Qt::LeftButton);
     // Gives the keyboard focus to a widget the way a click would.
     void FocusOn(QWidget* widget);
+    // Opens a widget's context menu as a right click does and chooses its action named
+    // `actionName` (an object name) when it is enabled; the menu is closed either way. Whether
+    // the action was there and enabled.
+    bool ChooseFromContextMenu(const char* widgetName, const char* actionName);
 
     ProgramData data;
     ScriptedFileDialogs dialogs;
