@@ -39,13 +39,14 @@ struct AnalysedInput {
 // FILE as `words` reads it, in the text box's form, analysed as it is read so
 // that a large text is never held whole. The dictionaries are opened once the
 // first part has passed the checks, so that an input that cannot be read fails
-// at once.
-AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
+// at once. The core and the figures need not keep the words in their order.
+AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
+                           semantics::WordOrder wordOrder = semantics::WordOrder::Kept) {
     AnalysedInput input;
     std::unique_ptr<semantics::TextAnalyser> analyser;
     const auto start = [&] {
         input.lexicon = LoadLexicon(call.semantic);
-        analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon);
+        analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon, wordOrder);
     };
     ImportOptions options = InputOptions(call);
     options.textBoxLines = true;
@@ -72,7 +73,7 @@ semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
-    const AnalysedInput input = AnalyseInput(call, in);
+    const AnalysedInput input = AnalyseInput(call, in, semantics::WordOrder::Dropped);
     // Function words, when kept, are marked as the window greys them.
     std::vector<std::string> columns = {"count", "percent", "headword", "forms"};
     if (options.keepFunctionWords) columns.emplace_back("function_word");
@@ -100,7 +101,8 @@ void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
 }
 
 void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
-    const semantics::TextMetrics m = AnalyseInput(call, in).analysis.Metrics();
+    const semantics::TextMetrics m =
+        AnalyseInput(call, in, semantics::WordOrder::Dropped).analysis.Metrics();
     const std::pair<std::string_view, Cell> fields[] = {
         {"characters", m.characters},
         {"characters_without_spaces", m.charactersWithoutSpaces},
