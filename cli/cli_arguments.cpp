@@ -66,6 +66,47 @@ void KeepFunctionWords(CliCall& call, const std::string&) {
 }
 void NoGrouping(CliCall& call, const std::string&) { call.semantic.groupForms = false; }
 
+// A count of words: a whole decimal number from 1.
+int WordCountOf(std::string_view option, const std::string& value) {
+    int count = 0;
+    if (!value.empty() && value.size() <= 9 &&
+        value.find_first_not_of("0123456789") == std::string::npos)
+        count = std::stoi(value);
+    if (count < 1) {
+        throw UsageError(std::string(option) + " takes a whole number from 1, not '" + value + "'");
+    }
+    return count;
+}
+
+void SetLongSentence(CliCall& call, const std::string& v) {
+    call.checks.longSentenceWords = WordCountOf("--long-sentence", v);
+}
+void SetRepeatWindow(CliCall& call, const std::string& v) {
+    call.checks.repeatWindow = WordCountOf("--repeat-window", v);
+}
+void SetStyleWords(CliCall& call, const std::string& v) { call.checks.styleWordsFile = v; }
+void SetDictionary(CliCall& call, const std::string& v) { call.checks.dictionaryFile = v; }
+
+// Categories separated by commas.
+void SetOnly(CliCall& call, const std::string& value) {
+    call.checks.categories = semantics::CategorySet::None();
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        if (end == std::string::npos) end = value.size();
+        std::string_view name = std::string_view(value).substr(start, end - start);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        const std::optional<semantics::CheckCategory> category = semantics::CategoryNamed(name);
+        if (!category) {
+            throw UsageError("unknown category '" + std::string(name) +
+                             "' (spelling, mixed-alphabet, repeat, long-sentence, style)");
+        }
+        call.checks.categories.Add(*category);
+        start = end + 1;
+    }
+}
+
 constexpr OptionSpec kEncoding{"--encoding", "E", false, SetEncoding};
 constexpr OptionSpec kFormat{"--format", "F", false, SetFormat};
 constexpr OptionSpec kCsvStyle{"--csv-style", "S", false, SetCsvStyle};
@@ -113,7 +154,22 @@ constexpr OptionSpec kPhrasesOptions[] = {
     kCsvStyle,
     kEncoding,
 };
-constexpr OptionSpec kStatsOptions[] = {kFunctionWords, kFormat, kCsvStyle, kEncoding};
+constexpr OptionSpec kLongSentence{"--long-sentence", "N", false, SetLongSentence};
+constexpr OptionSpec kRepeatWindow{"--repeat-window", "N", false, SetRepeatWindow};
+constexpr OptionSpec kStyleWords{"--style-words", "FILE", false, SetStyleWords};
+constexpr OptionSpec kDictionary{"--dictionary", "FILE", false, SetDictionary};
+constexpr OptionSpec kStatsOptions[] = {kFunctionWords, kLongSentence, kRepeatWindow, kStyleWords,
+                                        kDictionary,    kFormat,       kCsvStyle,     kEncoding};
+constexpr OptionSpec kCheckOptions[] = {
+    {"--only", "CATEGORY[,CATEGORY...]", false, SetOnly},
+    kLongSentence,
+    kRepeatWindow,
+    kStyleWords,
+    kDictionary,
+    kFormat,
+    kCsvStyle,
+    kEncoding,
+};
 constexpr OptionSpec kDensityOptions[] = {
     {"--keywords", "K", true,
      [](CliCall& call, const std::string& v) { call.semantic.densityKeywords = v; }},
@@ -133,6 +189,7 @@ constexpr CommandSpec kCommands[] = {
     {"phrases", CommandKind::Phrases, kPhrasesOptions},
     {"stats", CommandKind::Stats, kStatsOptions},
     {"density", CommandKind::Density, kDensityOptions},
+    {"check", CommandKind::Check, kCheckOptions},
 };
 
 const CommandSpec* CommandNamed(std::string_view name) {
@@ -274,12 +331,25 @@ const std::string& UsageText() {
             "         --no-grouping gives one row per word form.\n"
             "phrases  phrases of --words words (2 or 3, default 2) inside a sentence:\n"
             "         count, per cent, phrase, and its wordings with their counts.\n"
-            "stats    the text's metrics, one \"name TAB value\" line each.\n"
+            "stats    the text's metrics, one \"name TAB value\" line each: counts,\n"
+            "         water and nausea, readability, and the findings of check by kind.\n"
             "density  each keyword of K (split at commas): keyword, occurrences, density\n"
             "         in per cent, and \"!\" when the density is above 3 %; a core row's\n"
             "         headword as a keyword has the row's count. --no-grouping counts\n"
             "         each keyword word's own form only, as core --no-grouping lists it.\n"
             "--function-words FILE adds function words, one per line.\n"
+            "\n"
+            "check    what to mend, in text order, one finding a line: line, column,\n"
+            "         length, category, kind, fragment, hint. The categories: spelling,\n"
+            "         mixed-alphabet, repeat (a lemma again within --repeat-window words,\n"
+            "         default 10), long-sentence (more than --long-sentence words,\n"
+            "         default 25) and style (kinds cliche, bureaucratese, intensifier,\n"
+            "         evaluative, vague, parenthetical); --only keeps some of them.\n"
+            "         --style-words FILE adds style entries (\"[kind]\" lines, then\n"
+            "         \"expression | hint\" lines); --dictionary FILE names the user's\n"
+            "         dictionary, one word a line (default quillmark/dictionary.txt in\n"
+            "         $XDG_DATA_HOME or ~/.local/share). The exit code is 0 with findings\n"
+            "         or without.\n"
             "\n"
             "--format F is tsv (the default), csv (with a header line) or json.\n"
             "--csv-style S is rfc4180 (the default: ',' between fields, a decimal point)\n"
