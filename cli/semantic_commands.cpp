@@ -21,12 +21,13 @@ using semantics::Lexicon;
 using semantics::TextAnalysis;
 
 AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
-                           const std::function<void(std::string_view)>& alsoTake) {
+                           const std::function<void(std::string_view)>& alsoTake,
+                           semantics::WordOrder wordOrder) {
     AnalysedInput input;
     std::unique_ptr<semantics::TextAnalyser> analyser;
     const auto start = [&] {
         input.lexicon = LoadLexicon(call.semantic);
-        analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon);
+        analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon, wordOrder);
     };
     ReadTextBoxParts(call, in, [&](std::string_view part) {
         if (!analyser) start();
@@ -73,7 +74,7 @@ void ReadTextBoxParts(const CliCall& call, std::istream& in,
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
-    const AnalysedInput input = AnalyseInput(call, in);
+    const AnalysedInput input = AnalyseInput(call, in, {}, semantics::WordOrder::Dropped);
     // Function words, when kept, are marked as the window greys them.
     std::vector<std::string> columns = {"count", "percent", "headword", "forms"};
     if (options.keepFunctionWords) columns.emplace_back("function_word");

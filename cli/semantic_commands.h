@@ -34,9 +34,11 @@ struct AnalysedInput {
 // FILE as `words` reads it, in the text box's form, analysed as it is read so
 // that a large text is never held whole. The dictionaries are opened once the
 // first part has passed the checks, so that an input that cannot be read fails
-// at once. `alsoTake` gets the same parts as the analysis.
+// at once. `alsoTake` gets the same parts as the analysis. A caller that asks
+// for neither phrases nor density need not keep the words in their order.
 AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
-                           const std::function<void(std::string_view)>& alsoTake = {});
+                           const std::function<void(std::string_view)>& alsoTake = {},
+                           semantics::WordOrder wordOrder = semantics::WordOrder::Kept);
 
 // FILE as `words` reads it, handed over in parts in the text box's form.
 void ReadTextBoxParts(const CliCall& call, std::istream& in,

@@ -196,9 +196,15 @@ TextAnalysis AnalyseText(std::string_view cp1251Text, const Lexicon& lexicon,
 
 // The same for a text that arrives in parts (a large file read piece by
 // piece): the parts may split a line, a word or a character reference anywhere.
+// Whether an analysis keeps the text's words in their order (a byte or two a
+// word), which Phrases and Density read. An analysis made without them gives
+// the same Metrics, Core and HeadwordOf, and Phrases and Density of an empty
+// text: for a caller that asks for neither.
+enum class WordOrder { Kept, Dropped };
+
 class TextAnalyser {
 public:
-    explicit TextAnalyser(const Lexicon& lexicon);
+    explicit TextAnalyser(const Lexicon& lexicon, WordOrder wordOrder = WordOrder::Kept);
     ~TextAnalyser();
     TextAnalyser(const TextAnalyser&) = delete;
     TextAnalyser& operator=(const TextAnalyser&) = delete;

@@ -122,7 +122,7 @@ private:
     std::jthread thread_;
 
 public:
-    void Tokenise(std::string_view segment, IdStream& out) {
+    void Tokenise(std::string_view segment, IdStream* out) {
         tokens.Clear();
         tokeniser.Tokenise(segment, tokens);
         characters += tokens.characters;
@@ -139,9 +139,11 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) words.Prefetch(hashes[i + kAhead]);
             const TokenisedWord& word = tokens.words[i];
-            if (word.sentenceStart) out.Push(IdStream::SentenceMark);
             const std::uint32_t id = words.Add(tokens.Word(word), hashes[i]);
-            out.Push(id);
+            if (out != nullptr) {
+                if (word.sentenceStart) out->Push(IdStream::SentenceMark);
+                out->Push(id);
+            }
             if (spelling != tokens.spellings.end() && spelling->word == i) {
                 spellings.Add(id, spelling->yo);
                 ++spelling;
@@ -150,7 +152,7 @@ public:
     }
 
     // A chunk of whole segments, in segments of about kSegmentBytes.
-    void Run(std::string_view chunk, bool afterLineBreak, IdStream& out, std::stop_token stop) {
+    void Run(std::string_view chunk, bool afterLineBreak, IdStream* out, std::stop_token stop) {
         tokeniser.SetSentenceEnded(afterLineBreak);
         std::size_t at = 0;
         while (at < chunk.size()) {
@@ -173,23 +175,26 @@ void SetChunkSize(std::size_t bytes) { chunkSize = bytes; }
 // The pass over a text that arrives in chunks of whole segments.
 class ParallelPass {
 public:
-    ParallelPass(const Lexicon& lexicon, std::stop_token stop)
+    ParallelPass(const Lexicon& lexicon, std::stop_token stop,
+                 WordOrder wordOrder = WordOrder::Kept)
         : lexicon_(lexicon),
           stop_(std::move(stop)),
+          wordOrder_(wordOrder),
           lanes_(UsefulThreads(kLanes)) {}
 
     // `owner` keeps the chunk's bytes alive until a lane has read them.
     void Submit(std::string_view chunk, bool afterLineBreak,
                 std::shared_ptr<const std::string> owner = {}) {
         Lane& lane = lanes_[chunks_.size() % lanes_.size()];
-        auto& ids = chunks_.emplace_back(std::make_unique<IdStream>());
+        auto& ids = chunks_.emplace_back(
+            wordOrder_ == WordOrder::Kept ? std::make_unique<IdStream>() : nullptr);
         IdStream* out = ids.get();
         if (lanes_.size() == 1) {
-            lane.Run(chunk, afterLineBreak, *out, stop_);
+            lane.Run(chunk, afterLineBreak, out, stop_);
             return;
         }
         lane.Post([&lane, chunk, afterLineBreak, out, owner, this] {
-            lane.Run(chunk, afterLineBreak, *out, stop_);
+            lane.Run(chunk, afterLineBreak, out, stop_);
         });
     }
 
@@ -214,7 +219,7 @@ public:
             other.words = WordTable();
         }
         TokenStream ids;
-        for (std::size_t c = 0; c < chunks_.size(); ++c)
+        for (std::size_t c = 0; c < chunks_.size() && wordOrder_ == WordOrder::Kept; ++c)
             ids.Append(std::move(chunks_[c]), maps[c % lanes_.size()]);
         chunks_.clear();
         return BuildAnalysis(lexicon_, std::move(first.words), first.spellings, std::move(ids),
@@ -224,6 +229,7 @@ public:
 private:
     const Lexicon& lexicon_;
     std::stop_token stop_;
+    WordOrder wordOrder_;
     std::vector<std::unique_ptr<IdStream>> chunks_;
     // Last, so that the lanes finish their chunks (on a cancellation, say)
     // before the chunks' ids go.
@@ -233,13 +239,14 @@ private:
 }  // namespace detail
 
 struct TextAnalyser::State {
-    explicit State(const Lexicon& lexicon) : pass(lexicon, {}) {}
+    State(const Lexicon& lexicon, WordOrder wordOrder) : pass(lexicon, {}, wordOrder) {}
     detail::ParallelPass pass;
     std::string pending;  // what came since the last chunk
     bool afterLineBreak = true;
 };
 
-TextAnalyser::TextAnalyser(const Lexicon& lexicon) : state_(std::make_unique<State>(lexicon)) {}
+TextAnalyser::TextAnalyser(const Lexicon& lexicon, WordOrder wordOrder)
+    : state_(std::make_unique<State>(lexicon, wordOrder)) {}
 TextAnalyser::~TextAnalyser() = default;
 
 void TextAnalyser::Feed(std::string_view part) {
