@@ -23,6 +23,7 @@ app_id=org.quillmark.Quillmark
 desktop=$share/applications/$app_id.desktop
 metainfo=$share/metainfo/$app_id.metainfo.xml
 for file in "$desktop" "$metainfo" "$share/man/man1/quillmark-cli.1.gz" \
+    "$share/man/ru/man1/quillmark-cli.1.gz" \
     "$share/quillmark/examples/garden.txt" "$share/quillmark/examples/beekeeping.html" \
     "$share/quillmark/examples/keywords.txt"; do
     [ -f "$file" ] || fail "not installed: ${file#"$root"/}"
@@ -45,7 +46,9 @@ if [ "$cli_built" = 1 ]; then
     [ -x "$prefix/bin/quillmark-cli" ] || fail "quillmark-cli is not installed"
 fi
 
-gzip -t "$share/man/man1/quillmark-cli.1.gz" || fail "the manual page is no valid gzip file"
+for page in man1 ru/man1; do
+    gzip -t "$share/man/$page/quillmark-cli.1.gz" || fail "the $page manual page is no valid gzip file"
+done
 
 copyright=$share/doc/quillmark/copyright
 [ -f "$copyright" ] || fail "not installed: ${copyright#"$root"/}"
