@@ -21,6 +21,7 @@ class TForm1;
 namespace quillmark::ui {
 
 class FileDialogs;
+class GuideWindow;
 class PageEntryWatch;
 class ResultsModel;
 struct ProgramData;
@@ -65,6 +66,9 @@ public slots:
     void ListBoxKeywordsDblClick();
     void ButtonOpenKeywordsClick();
 
+    // F1: the user's guide, at the part about the page shown.
+    void ShowGuide();
+
     // The page-building page.
     void TabSheet2Enter();
     void CheckBoxImportTextClick();
@@ -106,6 +110,7 @@ private:
     ResultsModel* results_ = nullptr;
     QTimer* Timer1 = nullptr;
     QLabel* statusText_ = nullptr;
+    GuideWindow* guide_ = nullptr;  // made on the first F1
     QLabel* statusEncoding_ = nullptr;
     // The file "Открыть Файл" read last and its encoding, for reading it again in another.
     QString textFileName_;
