@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr int kWidth = 820;
 constexpr int kHeight = 680;
+constexpr int kMargin = 12;
 
 }  // namespace
 
@@ -39,7 +42,11 @@ GuideWindow::GuideWindow(QString guideFile, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
+    browser_->document()->setDocumentMargin(kMargin);
     resize(kWidth, kHeight);
+    // A help window goes away as it came, by a key.
+    auto* closeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
 }
 
 void GuideWindow::ShowPart(const QString& anchor) {

@@ -334,6 +334,23 @@ def main():
                  lambda: find(app, "label", "Найдено слов: 0   Ключевые слова: 2"))
         check(True, "a row of the third page's core joins the keyword list")
 
+        # F1 opens the user's guide in a window of its own, in front of the main window, and
+        # Escape closes it again.
+        def guide_window():
+            found = xdotool_output("search", "--all", "--onlyvisible", "--pid",
+                                   str(app_process.pid), "--name",
+                                   "^Руководство пользователя")[0].split()
+            return found[0] if found else None
+
+        activate(window)
+        xdotool("key", "F1")
+        guide = wait_for("the guide's window", guide_window)
+        wait_for("the guide's window in front", lambda: active_window() == guide)
+        check(True, "F1 opens the user's guide in its own window, in front")
+        xdotool("key", "Escape")
+        wait_for("the guide's window to close", lambda: guide_window() is None)
+        check(True, "Escape closes the guide")
+
         # Closing on the unsaved page asks; Cancel keeps the window, Save saves and closes.
         def close_and_answer(answer):
             activate(window)

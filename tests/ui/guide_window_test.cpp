@@ -1,4 +1,5 @@
 // F1 opens the user's guide in the program's own viewer, at the part about the page shown.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -58,8 +59,13 @@ TEST_F(GuideTest, F1OpensTheGuideAtThePartAboutEachPage) {
         const QTextCursor atTop = browser.cursorForPosition(QPoint(5, 5));
         EXPECT_EQ(atTop.block().text(), headings[index]) << "scrolled to " << anchor.toStdString();
     }
-    // One window serves every page.
-    EXPECT_EQ(form->findChildren<GuideWindow*>().size(), 1);
+    // One window serves every page, and Escape closes it.
+    ASSERT_EQ(form->findChildren<GuideWindow*>().size(), 1);
+    auto* window = form->findChild<GuideWindow*>();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    QTest::keyClick(&window->Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(GuideTest, TheGuideExplainsTheFormulasOfTheThirdPage) {
