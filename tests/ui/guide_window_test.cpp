@@ -36,10 +36,6 @@ TEST_F(GuideTest, F1OpensTheGuideAtThePartAboutEachPage) {
     ASSERT_FALSE(guide.isEmpty()) << "no docs/ru/guide.html in the build tree";
 
     auto& pages = *Find<QTabWidget>("PageControl1");
-    const QString headings[] = {QStringLiteral("1. Поиск слов"),
-                                QStringLiteral("2. Создание странички"),
-                                QStringLiteral("3. Анализ текста")};
-    ASSERT_EQ(pages.count(), 3) << "a new page needs its part in the guide and here";
     for (int index = 0; index < pages.count(); ++index) {
         SCOPED_TRACE(pages.tabText(index).toStdString());
         pages.setCurrentIndex(index);
@@ -52,12 +48,13 @@ TEST_F(GuideTest, F1OpensTheGuideAtThePartAboutEachPage) {
         QTextBrowser& browser = window->Browser();
         EXPECT_EQ(browser.source().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(guide));
         const QString anchor = browser.source().fragment();
-        ASSERT_FALSE(anchor.isEmpty());
-        // The anchor is a heading of the guide, and the one about this page.
-        EXPECT_EQ(HeadingAt(browser, anchor), headings[index]);
+        ASSERT_FALSE(anchor.isEmpty()) << "the page has no part in the guide to open at";
+        // The anchor is a heading of the guide, and the one about this page: its tab's caption.
+        const QString heading = pages.tabText(index).remove(QLatin1Char('&'));
+        EXPECT_EQ(HeadingAt(browser, anchor), heading);
         // Scrolled there: the heading stands at the top of the view.
         const QTextCursor atTop = browser.cursorForPosition(QPoint(5, 5));
-        EXPECT_EQ(atTop.block().text(), headings[index]) << "scrolled to " << anchor.toStdString();
+        EXPECT_EQ(atTop.block().text(), heading) << "scrolled to " << anchor.toStdString();
     }
     // One window serves every page, and Escape closes it.
     ASSERT_EQ(form->findChildren<GuideWindow*>().size(), 1);
