@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/check_command.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/semantic_commands.h"
@@ -20,7 +21,7 @@ namespace {
 // Every message on standard error starts with it, so that a script's log tells who spoke.
 constexpr std::string_view kProgram = "quillmark-cli: ";
 
-void Run(const CliCall& call, std::istream& in, std::ostream& out) {
+void Run(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
     switch (call.kind) {
         case CommandKind::Help:
             out << UsageText(UsageLanguageFromEnvironment());
@@ -44,13 +45,16 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out) {
             RunPhrases(call, in, out);
             break;
         case CommandKind::Stats:
-            RunStats(call, in, out);
+            RunStats(call, in, out, err);
             break;
         case CommandKind::Density:
             RunDensity(call, in, out);
             break;
         case CommandKind::Encoding:
             RunEncoding(call, in, out);
+            break;
+        case CommandKind::Check:
+            RunCheck(call, in, out, err);
             break;
     }
     // A full disk or a closed pipe must not pass for success.
@@ -64,7 +68,7 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
            std::ostream& err) noexcept {
     try {
         try {
-            Run(ParseArguments(args), in, out);
+            Run(ParseArguments(args), in, out, err);
         } catch (const UsageError& error) {
             err << kProgram << error.what() << "\n"
                 << TryHelpLine(UsageLanguageFromEnvironment()) << "\n";

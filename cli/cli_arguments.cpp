@@ -66,6 +66,47 @@ void KeepFunctionWords(CliCall& call, const std::string&) {
 }
 void NoGrouping(CliCall& call, const std::string&) { call.semantic.groupForms = false; }
 
+// A count of words: a whole decimal number from 1.
+int WordCountOf(std::string_view option, const std::string& value) {
+    int count = 0;
+    if (!value.empty() && value.size() <= 9 &&
+        value.find_first_not_of("0123456789") == std::string::npos)
+        count = std::stoi(value);
+    if (count < 1) {
+        throw UsageError(std::string(option) + " takes a whole number from 1, not '" + value + "'");
+    }
+    return count;
+}
+
+void SetLongSentence(CliCall& call, const std::string& v) {
+    call.checks.longSentenceWords = WordCountOf("--long-sentence", v);
+}
+void SetRepeatWindow(CliCall& call, const std::string& v) {
+    call.checks.repeatWindow = WordCountOf("--repeat-window", v);
+}
+void SetStyleWords(CliCall& call, const std::string& v) { call.checks.styleWordsFile = v; }
+void SetDictionary(CliCall& call, const std::string& v) { call.checks.dictionaryFile = v; }
+
+// Categories separated by commas.
+void SetOnly(CliCall& call, const std::string& value) {
+    call.checks.categories = semantics::CategorySet::None();
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        if (end == std::string::npos) end = value.size();
+        std::string_view name = std::string_view(value).substr(start, end - start);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        const std::optional<semantics::CheckCategory> category = semantics::CategoryNamed(name);
+        if (!category) {
+            throw UsageError("unknown category '" + std::string(name) +
+                             "' (spelling, mixed-alphabet, repeat, long-sentence, style)");
+        }
+        call.checks.categories.Add(*category);
+        start = end + 1;
+    }
+}
+
 constexpr OptionSpec kEncoding{"--encoding", "E", false,
                                "читать файлы в кодировке E: windows-1251, KOI8-R, IBM866, "
                                "ISO-8859-5, x-mac-cyrillic, UTF-8, UTF-16LE, UTF-16BE, "
@@ -145,7 +186,35 @@ constexpr OptionSpec kPhrasesOptions[] = {
     kCsvStyle,
     kEncoding,
 };
-constexpr OptionSpec kStatsOptions[] = {kFunctionWords, kFormat, kCsvStyle, kEncoding};
+constexpr OptionSpec kLongSentence{"--long-sentence", "N", false,
+                                   "длинное предложение — больше N слов (по умолчанию 25)",
+                                   SetLongSentence};
+constexpr OptionSpec kRepeatWindow{"--repeat-window", "N", false,
+                                   "повтор — та же лемма снова в пределах N слов (по умолчанию 10)",
+                                   SetRepeatWindow};
+constexpr OptionSpec kStyleWords{"--style-words", "FILE", false,
+                                 "добавить к стилевым спискам записи из FILE (строки «[вид]», "
+                                 "затем строки «выражение | подсказка»)",
+                                 SetStyleWords};
+constexpr OptionSpec kDictionary{"--dictionary", "FILE", false,
+                                 "словарь пользователя, по слову в строке (по умолчанию "
+                                 "quillmark/dictionary.txt в $XDG_DATA_HOME или ~/.local/share)",
+                                 SetDictionary};
+constexpr OptionSpec kStatsOptions[] = {kFunctionWords, kLongSentence, kRepeatWindow, kStyleWords,
+                                        kDictionary,    kFormat,       kCsvStyle,     kEncoding};
+constexpr OptionSpec kCheckOptions[] = {
+    {"--only", "CATEGORY[,CATEGORY...]", false,
+     "только эти категории, через запятую: spelling, mixed-alphabet, repeat, long-sentence, "
+     "style",
+     SetOnly},
+    kLongSentence,
+    kRepeatWindow,
+    kStyleWords,
+    kDictionary,
+    kFormat,
+    kCsvStyle,
+    kEncoding,
+};
 constexpr OptionSpec kDensityOptions[] = {
     {"--keywords", "K", true, "ключевые слова через запятую (обязательный параметр)",
      [](CliCall& call, const std::string& v) { call.semantic.densityKeywords = v; }},
@@ -182,13 +251,21 @@ constexpr CommandSpec kCommands[] = {
      kPhrasesOptions},
     {"stats", CommandKind::Stats,
      "метрики текста, по строке «имя TAB значение»: символы, слова, служебные слова, "
-     "водность, классическая и академическая тошнота.",
+     "водность, классическая и академическая тошнота, удобочитаемость и число находок check "
+     "по видам.",
      kStatsOptions},
     {"density", CommandKind::Density,
      "плотность каждого ключевого слова из K (через запятую): ключевое слово, число "
      "вхождений, плотность в процентах и «!», если она выше 3\u00A0%; лемма из строки core как "
      "ключевое слово даёт число этой строки.",
      kDensityOptions},
+    {"check", CommandKind::Check,
+     "что поправить, в порядке текста, по находке в строке: строка, столбец, длина, "
+     "категория, вид, фрагмент, подсказка. Категории: spelling (орфография), mixed-alphabet "
+     "(смесь алфавитов), repeat (лемма снова в пределах --repeat-window слов, по умолчанию "
+     "10), long-sentence (больше --long-sentence слов, по умолчанию 25) и style (стиль). Код "
+     "выхода 0 и с находками, и без них.",
+     kCheckOptions},
 };
 
 const CommandSpec* CommandNamed(std::string_view name) {

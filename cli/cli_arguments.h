@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "semantics/checks.h"
 #include "semantics/semantic_analysis.h"
 #include "text/csv.h"
 #include "text/encoding.h"
@@ -30,7 +31,8 @@ enum class CommandKind {
     Phrases,
     Stats,
     Density,
-    Encoding
+    Encoding,
+    Check
 };
 
 // How the commands that print tables write them.
@@ -66,6 +68,15 @@ struct SemanticOptions {
     std::optional<std::string> densityKeywords{};    // density: the keywords line
 };
 
+// The options of the text checks: `check`, and `stats`, which counts their findings.
+struct ChecksOptions {
+    semantics::CategorySet categories = semantics::CategorySet::All();
+    int longSentenceWords = semantics::CheckOptions{}.longSentenceWords;
+    int repeatWindow = semantics::CheckOptions{}.repeatWindow;
+    std::optional<std::string> styleWordsFile{};  // style entries of the user's own
+    std::optional<std::string> dictionaryFile{};  // the user's dictionary; the default one if unset
+};
+
 // What the command line asks for.
 struct CliCall {
     CommandKind kind = CommandKind::Help;
@@ -76,6 +87,7 @@ struct CliCall {
     WordsOptions words{};
     PageOptions page{};
     SemanticOptions semantic{};
+    ChecksOptions checks{};
 };
 
 // One option of a command, as the parser takes it and the usage shows it.

@@ -1,62 +1,42 @@
 #include "cli/semantic_commands.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/cli_input.h"
 #include "cli/table_output.h"
 #include "semantics/semantic_analysis.h"
 #include "text/error.h"
 
 namespace quillmark::cli {
-namespace {
 
 using semantics::Lexicon;
 using semantics::TextAnalysis;
 
-// The dictionaries with the call's extra function words. Opening them takes a
-// moment: the plain lexicon is opened once per process and kept.
-std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
-    if (!options.functionWordsFile) {
-        static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
-        return installed;
-    }
-    const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
-    lexicon->AddFunctionWordsFromFile(*options.functionWordsFile);
-    return lexicon;
-}
-
-// An analysed input with the lexicon it was analysed with, which the analysis
-// goes on reading.
-struct AnalysedInput {
-    std::shared_ptr<const Lexicon> lexicon;
-    TextAnalysis analysis;
-};
-
-// FILE as `words` reads it, in the text box's form, analysed as it is read so
-// that a large text is never held whole. The dictionaries are opened once the
-// first part has passed the checks, so that an input that cannot be read fails
-// at once.
-AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
+AnalysedInput AnalyseInput(const CliCall& call, std::istream& in,
+                           const std::function<void(std::string_view)>& alsoTake) {
     AnalysedInput input;
     std::unique_ptr<semantics::TextAnalyser> analyser;
     const auto start = [&] {
         input.lexicon = LoadLexicon(call.semantic);
         analyser = std::make_unique<semantics::TextAnalyser>(*input.lexicon);
     };
-    ImportOptions options = InputOptions(call);
-    options.textBoxLines = true;
-    ReadInputInParts(call.file, in, options, [&](std::string_view part) {
+    ReadTextBoxParts(call, in, [&](std::string_view part) {
         if (!analyser) start();
         analyser->Feed(part);
+        if (alsoTake) alsoTake(part);
     });
     if (!analyser) start();
     input.analysis = analyser->Finish();
     return input;
 }
+
+namespace {
 
 // The thresholds, read before anything else so that a bad one is reported first.
 semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
@@ -69,6 +49,23 @@ semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
 }
 
 }  // namespace
+
+std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
+    if (!options.functionWordsFile) {
+        static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
+        return installed;
+    }
+    const std::shared_ptr<Lexicon> lexicon = Lexicon::LoadInstalled();
+    lexicon->AddFunctionWordsFromFile(*options.functionWordsFile);
+    return lexicon;
+}
+
+void ReadTextBoxParts(const CliCall& call, std::istream& in,
+                      const std::function<void(std::string_view)>& part) {
+    ImportOptions options = InputOptions(call);
+    options.textBoxLines = true;
+    ReadInputInParts(call.file, in, options, part);
+}
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
@@ -99,8 +96,13 @@ void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
     table.Finish();
 }
 
-void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
-    const semantics::TextMetrics m = AnalyseInput(call, in).analysis.Metrics();
+void RunStats(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
+    // The checks' own files are read first, so that a bad one is reported before the text.
+    CheckSetup setup(call);
+    const semantics::CheckOptions checkOptions = CountingOptions(call);
+    const CheckedInput input = setup.Run(call, in, checkOptions, err);
+    semantics::TextMetrics m = input.analysis.Metrics();
+    semantics::AddFindingCounts(input.counts, m);
     const std::pair<std::string_view, Cell> fields[] = {
         {"characters", m.characters},
         {"characters_without_spaces", m.charactersWithoutSpaces},
@@ -111,6 +113,21 @@ void RunStats(const CliCall& call, std::istream& in, std::ostream& out) {
         {"water_percent", Decimal{m.waterPercent}},
         {"classic_nausea", Decimal{m.classicNausea}},
         {"academic_nausea", Decimal{m.academicNausea}},
+        {"sentences", m.sentences},
+        {"syllables", m.syllables},
+        {"letters", m.letters},
+        {"complex_words", m.complexWords},
+        {"flesch_reading_ease", Decimal{m.fleschReadingEase}},
+        {"readability_grade", Decimal{m.readabilityGrade}},
+        {"grade_fk", Decimal{m.gradeFk}},
+        {"grade_cl", Decimal{m.gradeCl}},
+        {"grade_smog", Decimal{m.gradeSmog}},
+        {"grade_dc", Decimal{m.gradeDc}},
+        {"grade_ari", Decimal{m.gradeAri}},
+        {"spelling_errors", m.spellingErrors},
+        {"style_findings", m.styleFindings},
+        {"long_sentences", m.longSentences},
+        {"repeats", m.repeats},
     };
     WriteRecord(out, call.format, call.csvStyle, fields);
 }

@@ -40,6 +40,12 @@ void AppendCellText(const Cell& cell, std::string& out) {
         void operator()(Mark mark) const {
             if (mark.set) out += mark.text;
         }
+        void operator()(const Texts& texts) const {
+            for (std::size_t i = 0; i < texts.items.size(); ++i) {
+                if (i > 0) out += ", ";
+                out += texts.items[i];
+            }
+        }
     };
     std::visit(Visitor{out}, cell);
 }
@@ -70,6 +76,11 @@ Json CellJson(const Cell& cell) {
             return items;
         }
         Json operator()(Mark mark) const { return mark.set; }
+        Json operator()(const Texts& texts) const {
+            Json items = Json::array();
+            for (const std::string& item : texts.items) items.push_back(item);
+            return items;
+        }
     };
     return std::visit(Visitor{}, cell);
 }

@@ -36,8 +36,13 @@ struct Counts {
     std::string_view key;
 };
 
+// Texts: "один, два" in TSV and CSV; an array of strings in JSON.
+struct Texts {
+    std::span<const std::string> items;
+};
+
 // One field of a row. Texts are UTF-8.
-using Cell = std::variant<std::int64_t, Decimal, std::string_view, Counts, Mark>;
+using Cell = std::variant<std::int64_t, Decimal, std::string_view, Counts, Mark, Texts>;
 
 // Writes a table row by row, so that a long table is never held a second time.
 // TSV: no header; fields separated by tabs (a tab or line break inside a text

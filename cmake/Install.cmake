@@ -87,6 +87,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The dictionaries behind word grouping (Hunspell's Russian dictionary, Apertium's Russian
 # analyser) are recommended rather than required: without them the program still runs and
 # groups word forms by the Snowball stem alone, and apertium-rus-ukr pulls in the whole
-# translation engine, of which only one data file is read. apt installs them by default.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, hunspell-ru, apertium-rus-ukr")
+# translation engine, of which only one data file is read. The English dictionary lets the
+# spelling check read Latin words too. apt installs them by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, xdg-utils, hunspell-ru, hunspell-en-us, apertium-rus-ukr")
 include(CPack)

@@ -40,6 +40,13 @@ std::string CheckEncoding(std::string_view bytes);
 // an odd first byte maps the rest onto the fast path's characters.
 std::string CheckSemantics(std::string_view bytes);
 
+// The text checks: every finding inside the text and one line, its fragment
+// and column as the line shows them, in text order; each line checked alone
+// and the text fed in parts give what the whole text gives. The first byte
+// gives the thresholds and, when odd, maps the rest onto words, addresses and
+// mixed alphabets.
+std::string CheckChecks(std::string_view bytes);
+
 // A short printable form of some bytes for failure descriptions.
 std::string Quoted(std::string_view bytes);
 

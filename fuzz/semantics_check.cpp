@@ -2,7 +2,7 @@
 #include <numeric>
 
 #include "checks.h"
-#include "semantics/function_words.h"
+#include "fuzz_lexicon.h"
 #include "semantics/normaliser.h"
 #include "semantics/semantic_analysis.h"
 #include "semantics/tokeniser.h"
@@ -12,29 +12,6 @@ namespace quillmark::fuzz {
 namespace {
 
 using namespace quillmark::semantics;
-
-// A dictionary by rule, with the ambiguity of a real one: a word of four
-// letters or more is a form of itself without its last letter, and one
-// ending in и also of that with ь; shorter words are unknown.
-class RuleLemmatiser : public Lemmatiser {
-public:
-    LemmaCandidates Lookup(std::u16string_view word) const override {
-        LemmaCandidates out;
-        if (word.size() >= 4) {
-            out.lemmas.emplace_back(word.substr(0, word.size() - 1));
-            if (word.back() == u'и')
-                out.lemmas.push_back(std::u16string(word.substr(0, word.size() - 1)) + u'ь');
-        }
-        out.stem = word.substr(0, 2);
-        return out;
-    }
-};
-
-const Lexicon& FuzzLexicon() {
-    static const Lexicon lexicon(std::make_unique<RuleLemmatiser>(),
-                                 detail::BuiltInFunctionWords());
-    return lexicon;
-}
 
 // Characters the tokeniser's fast path handles, in windows-1251.
 const Text& PlainAlphabet() {

@@ -99,6 +99,9 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
                                                         std::stop_token stop,
                                                         const std::function<void(int)>& progress);
 
+// Fills in the readability figures of the metrics (their words already counted).
+void MeasureReadability(const TextAnalysis::Data& data, TextMetrics& metrics);
+
 // The size of the chunks that the pass hands to its lanes (tests make it small).
 void SetChunkSize(std::size_t bytes);
 

@@ -1,7 +1,10 @@
 #include "semantics/function_words.h"
 
 #include "semantics/normaliser.h"
+#include "semantics/references.h"
 #include "semantics/tokeniser.h"
+#include "text/encoding.h"
+#include "text/line_list.h"
 
 namespace quillmark::semantics::detail {
 
@@ -21,6 +24,12 @@ std::vector<std::u16string> ParseWordList(std::u16string_view text) {
     words.reserve(tokens.words.size());
     for (const TokenisedWord& word : tokens.words) words.emplace_back(tokens.Word(word));
     return words;
+}
+
+std::u16string ReadListFile(const std::string& fileName) {
+    std::u16string text;
+    DecodeWithReferences(DecodeText(ReadFileBytes(fileName), false).text, text);
+    return text;
 }
 
 std::vector<std::u16string> BuiltInFunctionWords() {

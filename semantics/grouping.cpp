@@ -292,6 +292,7 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     data->words = std::move(words);
     data->tokens = std::move(tokens);
     data->metrics = Measure(*data, characters, nonSpaceCharacters);
+    MeasureReadability(*data, data->metrics);
     ReportProgress(progress, 100);
     return data;
 }

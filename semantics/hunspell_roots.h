@@ -19,9 +19,9 @@ constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t unit) {
     return (hash ^ unit) * 1099511628211ULL;
 }
 
-// What Hunspell's Russian dictionary says of its words, read from its own
-// files: the roots it could give for a word, each root's flags, and what each
-// flag's rules make of a root.
+// What a Hunspell dictionary says of its words, read from its own files: the
+// roots it could give for a word, each root's flags, what each flag's rules
+// make of a root, and whether a word can be one of its words at all.
 //
 // The roots a word could have are found without Hunspell: the dictionary knows
 // a form only as a root, less what a suffix rule strips, followed by that
@@ -54,6 +54,12 @@ public:
     // A root's own kind: its first flag's, a verb's by its ending, else Other.
     WordClass RootClass(std::u16string_view root, std::string_view flags) const;
 
+    // Whether Hunspell may accept a word without digits (in lower case, ё as
+    // е) in some spelling: false only when no root, prefix and suffix could
+    // make it, the suffixes' conditions checked too. True when the dictionary
+    // has rules this finder does not follow. The spelling check asks it first.
+    bool MayBeWord(std::u16string_view word) const;
+
 private:
     static constexpr std::size_t FilterBits = std::size_t{1} << 23;
     void AddBeginning(std::uint64_t hash) {
@@ -83,11 +89,39 @@ private:
     };
     const Root* FindRoot(std::uint64_t hash) const;
     std::vector<Root> roots_;
+    // What the end of a root must be for a rule to apply: one set of letters a
+    // place. Read with ё as е and in lower case, a condition lets through every
+    // root it lets through as written.
+    struct Condition {
+        struct Place {
+            std::u16string letters;
+            bool negated = false;  // any letter but these
+        };
+        std::vector<Place> places;
+        bool Matches(std::u16string_view root) const;
+    };
+    // A condition as the affix file writes it: letters, "[...]" and "[^...]"
+    // sets, "." for any letter.
+    static Condition ReadCondition(std::u16string_view text);
     struct Rule {
         char flag;  // 0: the root itself
         std::u16string strip;
-        bool operator==(const Rule&) const = default;
+        std::vector<Condition> conditions;  // any of them
+        bool always = false;                // a condition that every root meets
     };
+    // Calls visit(rule, root length) for each root (that allows the prefix's
+    // flag, when one is given) and suffix rule that could make the word, until
+    // it returns true; returns whether it did.
+    template <typename Visit>
+    bool ForEachRoot(std::u16string_view word, char prefixFlag, Visit&& visit) const;
+    // A prefix rule: `add` at the start of a word stands for `strip`.
+    struct Prefix {
+        char flag;
+        std::u16string strip;
+        std::u16string add;
+    };
+    std::vector<Prefix> prefixes_;
+    bool mayBeUnknown_ = false;  // MayBeWord cannot answer
     // By the hash of a suffix: the rules that add it.
     std::unordered_map<std::uint64_t, std::vector<Rule>> rules_;
     std::size_t longestSuffix_ = 0;

@@ -21,6 +21,7 @@
 #include "semantics/hunspell_roots.h"
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
+#include "semantics/spelling_words.h"
 
 namespace quillmark::semantics {
 namespace {
@@ -29,13 +30,6 @@ using detail::RootFinder;
 
 // Abbreviations the dictionary writes in capitals (ЧПУ, ГОСТ) are short.
 constexpr std::size_t LongestAbbreviation = 6;
-
-std::u16string Capitalised(std::u16string_view word) {
-    std::u16string result(word);
-    if (!result.empty() && !U16_IS_SURROGATE(result[0]))
-        result[0] = static_cast<char16_t>(u_toupper(result[0]));
-    return result;
-}
 
 std::u16string AllCapitals(std::u16string_view word) {
     icu::UnicodeString u(false, word.data(), static_cast<int32_t>(word.size()));
@@ -208,7 +202,7 @@ Reading HunspellDictionary::ReadingOf(const Analysis& analysis,
     if (!flags || !MayBeAFormOfAnother(root)) return reading;
     // Names and abbreviations are asked as the dictionary writes them.
     const bool capital = !spelling.empty() && u_isupper(spelling.front());
-    const std::u16string asWritten = capital ? Capitalised(root) : std::u16string(root);
+    const std::u16string asWritten = capital ? detail::Capitalised(root) : std::u16string(root);
     if (LooksLikeAPluralRoot(root, *flags, roots_)) {
         if (auto singular = SingularOf(asWritten)) {
             NormaliseLemma(singular->lemma);
@@ -230,7 +224,7 @@ std::vector<Reading> HunspellDictionary::Readings(std::u16string_view word) cons
     // Spelling is checked first: it takes a tenth of the time of analyze(). A
     // word the dictionary accepts with only one possible root, reached in only
     // one way, has that one analysis, and needs no analyze() at all.
-    std::vector<std::u16string> spellings = {std::u16string(word), Capitalised(word)};
+    std::vector<std::u16string> spellings = {std::u16string(word), detail::Capitalised(word)};
     if (word.size() <= LongestAbbreviation) spellings.push_back(AllCapitals(word));
     std::vector<Analysis> analyses;
     std::u16string_view spelling;

@@ -4,10 +4,6 @@
 
 #include "semantics/function_words.h"
 #include "semantics/normaliser.h"
-#include "text/codepage.h"
-#include "text/encoding.h"
-#include "text/error.h"
-#include "text/line_list.h"
 
 namespace quillmark::semantics {
 
@@ -50,8 +46,7 @@ void Lexicon::AddFunctionWords(std::span<const std::u16string> words) {
 void Lexicon::AddFunctionWordsFromFile(const std::string& fileName) {
     // Read and decoded as every other file is, so that a failure names its
     // reason and any encoding the import knows is understood.
-    const std::vector<std::u16string> words =
-        detail::ParseWordList(Cp1251ToUtf16(DecodeText(ReadFileBytes(fileName), false).text));
+    const std::vector<std::u16string> words = detail::ParseWordList(detail::ReadListFile(fileName));
     AddFunctionWords(words);
 }
 

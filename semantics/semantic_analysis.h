@@ -71,6 +71,27 @@ struct TextMetrics {
     // / words * 100. A text that keeps coming back to the same words scores
     // high; one made of function words and words used once scores 0.
     double academicNausea = 0;
+
+    // Readability; semantics/readability.h states the formulas. Sentences are
+    // split as for the phrases (ICU's rules and every line break).
+    std::int64_t sentences = 0;     // sentences that hold a word
+    std::int64_t syllables = 0;     // vowel letters of the words: а е ё и о у ы э ю я
+    std::int64_t letters = 0;       // letters of the words
+    std::int64_t complexWords = 0;  // words of 5 syllables or more
+    double fleschReadingEase = 0;
+    double readabilityGrade = 0;  // the mean of the five grades below, in school years
+    double gradeFk = 0;
+    double gradeCl = 0;
+    double gradeSmog = 0;
+    double gradeDc = 0;
+    double gradeAri = 0;
+
+    // The findings of the text checks (semantics/checks.h) by category. The
+    // analysis leaves them 0; CountFindings fills them in.
+    std::int64_t spellingErrors = 0;
+    std::int64_t styleFindings = 0;
+    std::int64_t longSentences = 0;
+    std::int64_t repeats = 0;
 };
 
 // Which rows the semantic core lists.
@@ -152,6 +173,8 @@ public:
 
     struct Data;
     explicit TextAnalysis(std::shared_ptr<const Data> data);
+    // What the views are made from, for the engine's other readers (the checks).
+    const Data& data() const { return *data_; }
 
 private:
     std::shared_ptr<const Data> data_;

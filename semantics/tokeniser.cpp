@@ -5,6 +5,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "semantics/byte_classes.h"
@@ -16,6 +17,7 @@ namespace quillmark::semantics::detail {
 void Tokens::Clear() {
     text.clear();
     words.clear();
+    spans.clear();
     spellings.clear();
     characters = 0;
     nonSpaceCharacters = 0;
@@ -121,6 +123,7 @@ bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 }  // namespace
 
 void Tokeniser::Tokenise(std::string_view segment, Tokens& out) {
+    segmentStart_ = segment.data();
     if (path_ == Path::IcuOnly) {
         IcuRun(segment, out);
         return;
@@ -156,6 +159,7 @@ void Tokeniser::Tokenise(std::string_view segment, Tokens& out) {
 
 void Tokeniser::FastRun(std::string_view run, Tokens& out) {
     if (run.empty()) return;
+    runBase_ = spanBase_ + static_cast<std::uint32_t>(run.data() - segmentStart_);
     pieces_.clear();
     breaks_.clear();
     std::int64_t lineBreaks = 0;
@@ -169,8 +173,17 @@ void Tokeniser::FastRun(std::string_view run, Tokens& out) {
 void Tokeniser::IcuRun(std::string_view run, Tokens& out) {
     if (run.empty()) return;
     decoded_.clear();
-    DecodeWithReferences(run, decoded_);
+    if (recordSpans_) {
+        unitOffsets_.clear();
+        DecodeWithReferences(run, decoded_, &unitOffsets_);
+        runBase_ = spanBase_ + static_cast<std::uint32_t>(run.data() - segmentStart_);
+        runUnitOffsets_ = &unitOffsets_;
+        runBytes_ = static_cast<std::uint32_t>(run.size());
+    } else {
+        DecodeWithReferences(run, decoded_);
+    }
     TokeniseUnicode(decoded_, out);
+    runUnitOffsets_ = nullptr;
 }
 
 void Tokeniser::TokeniseUnicode(std::u16string_view text, Tokens& out) {
@@ -288,6 +301,14 @@ void Tokeniser::IcuPieces(std::u16string_view text) {
     }
 }
 
+SourceSpan Tokeniser::SpanOf(const Piece& piece, bool unicode) const {
+    if (!unicode) return {runBase_ + piece.start, runBase_ + piece.end};
+    if (runUnitOffsets_ == nullptr) return {piece.start, piece.end};  // a UTF-16 text: its units
+    const std::vector<std::uint32_t>& offsets = *runUnitOffsets_;
+    const std::uint32_t end = piece.end < offsets.size() ? offsets[piece.end] : runBytes_;
+    return {runBase_ + offsets[piece.start], runBase_ + end};
+}
+
 template <typename Unit>
 void Tokeniser::Emit(const Unit* text, std::size_t length, bool unicode, Tokens& out) {
     const ByteTable& table = Bytes();
@@ -322,6 +343,7 @@ void Tokeniser::Emit(const Unit* text, std::size_t length, bool unicode, Tokens&
         if (yo != 0) out.spellings.push_back({static_cast<std::uint32_t>(out.words.size()), yo});
         word.length = static_cast<std::uint32_t>(out.text.size() - word.offset);
         out.words.push_back(word);
+        if (recordSpans_) out.spans.push_back(SpanOf(piece, unicode));
         pending = false;
         previousEnd = piece.end;
     };
@@ -361,6 +383,25 @@ std::size_t SafeCut(std::string_view s, std::size_t from) {
         }
     }
     return std::string_view::npos;
+}
+
+std::size_t FindCut(std::string_view text, std::size_t at, std::size_t least, bool& lineBreak) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* from = begin + std::min(text.size(), at + least);
+    const char* limit = std::min(end, from + std::max<std::size_t>(least, kSegmentBytes));
+    const char* found = std::find_if(from, limit, [](char c) { return IsLineBreak(c); });
+    if (found != limit) {
+        lineBreak = true;
+        return static_cast<std::size_t>(found + 1 - begin);
+    }
+    const std::size_t safe = SafeCut(text.substr(0, static_cast<std::size_t>(limit - begin)),
+                                     static_cast<std::size_t>(from - begin));
+    lineBreak = false;
+    if (safe != std::string_view::npos) return safe;
+    // A line of that length without a space between words: cut anyway rather
+    // than hold it all.
+    return limit < end ? static_cast<std::size_t>(limit - begin) : std::string_view::npos;
 }
 
 }  // namespace quillmark::semantics::detail

@@ -16,11 +16,21 @@ struct TokenisedWord {
     bool operator==(const TokenisedWord&) const = default;
 };
 
+// Where a word stands in the windows-1251 segment it was found in, in bytes: a
+// character reference inside it counts with all its bytes.
+struct SourceSpan {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    bool operator==(const SourceSpan&) const = default;
+};
+
 // What the tokeniser found in a piece of text: its words in normalised form
 // (see NormaliseWord) and its character counts.
 struct Tokens {
     std::u16string text;  // the words one after another
     std::vector<TokenisedWord> words;
+    // The words' places, one per word, when the tokeniser records them.
+    std::vector<SourceSpan> spans;
     // The words written with ё, in order: which е of the word were ё (see
     // NormaliseWordInto).
     struct Spelling {
@@ -73,6 +83,12 @@ public:
     // Whether the text so far ended a sentence: true at the start of a text,
     // set for a part of a text that is tokenised apart from what precedes it.
     void SetSentenceEnded(bool ended) { sentenceEnded_ = ended; }
+    // Whether Tokenise records where each word stands (Tokens::spans), offset
+    // by `base` bytes (the segment's place in a longer text).
+    void RecordSpans(bool record, std::uint32_t base = 0) {
+        recordSpans_ = record;
+        spanBase_ = base;
+    }
 
     // Whether the segment can take the fast path.
     static bool IsPlain(std::string_view cp1251Segment);
@@ -86,9 +102,19 @@ private:
     void IcuPieces(std::u16string_view text);
     template <typename Unit>
     void Emit(const Unit* text, std::size_t length, bool unicode, Tokens& out);
+    SourceSpan SpanOf(const Piece& piece, bool unicode) const;
 
     Path path_;
     bool sentenceEnded_ = true;
+    bool recordSpans_ = false;
+    const char* segmentStart_ = nullptr;
+    std::uint32_t spanBase_ = 0;
+    // While a run is tokenised with spans recorded: its place in the text and,
+    // for a decoded run, the byte each decoded unit comes from.
+    std::uint32_t runBase_ = 0;
+    const std::vector<std::uint32_t>* runUnitOffsets_ = nullptr;
+    std::uint32_t runBytes_ = 0;
+    std::vector<std::uint32_t> unitOffsets_;
     std::vector<Piece> pieces_;
     std::vector<std::uint32_t> breaks_;  // sentence breaks inside the segment
     std::u16string decoded_;
@@ -100,5 +126,16 @@ private:
 // both sides: just after a space that has a letter or digit on either side.
 // Returns the first such place at or after `from`, or npos.
 std::size_t SafeCut(std::string_view cp1251, std::size_t from);
+
+// Segments of about this size: small enough to see a cancellation soon and to
+// keep the decoded form of a segment that needs ICU small, large enough that
+// the per-segment cost does not count.
+inline constexpr std::size_t kSegmentBytes = 256 * 1024;
+
+// Where the piece of `text` from `at` may end so that what follows can be
+// tokenised apart from it: after a line break, or at a place where a long
+// line can be cut (SafeCut), not before `at + least`. Returns npos when the
+// text holds no such place yet; `lineBreak` tells which it found.
+std::size_t FindCut(std::string_view text, std::size_t at, std::size_t least, bool& lineBreak);
 
 }  // namespace quillmark::semantics::detail

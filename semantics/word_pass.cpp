@@ -22,11 +22,6 @@ namespace quillmark::semantics {
 namespace detail {
 namespace {
 
-// Segments of about this size: small enough to see a cancellation soon and to
-// keep the decoded form of a segment that needs ICU small, large enough that
-// the per-segment cost does not count.
-constexpr std::size_t kSegment = 256 * 1024;
-
 // Lanes of the pass: more would add little, as joining the vocabularies and
 // mapping the ids cost more with each.
 constexpr unsigned kLanes = 2;
@@ -48,40 +43,11 @@ std::atomic<std::size_t> chunkSize{kChunkBytes};
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
-const char* FindLineBreak(const char* first, const char* last) {
-    for (const char* p = first; p < last; ++p) {
-        if (IsLineBreak(*p)) return p;
-    }
-    return nullptr;
-}
-
 const char* FindLastLineBreak(const char* first, const char* last) {
     for (const char* p = last; p > first; --p) {
         if (IsLineBreak(p[-1])) return p - 1;
     }
     return nullptr;
-}
-
-// Where the piece of `text` from `at` may end so that what follows can be
-// tokenised apart from it: after a line break, or at a place where a long
-// line can be cut (SafeCut), not before `at + least`. Returns npos when the
-// text holds no such place yet; `lineBreak` tells which it found.
-std::size_t FindCut(std::string_view text, std::size_t at, std::size_t least, bool& lineBreak) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* from = begin + std::min(text.size(), at + least);
-    const char* limit = std::min(end, from + std::max<std::size_t>(least, kSegment));
-    if (const char* found = FindLineBreak(from, limit)) {
-        lineBreak = true;
-        return static_cast<std::size_t>(found + 1 - begin);
-    }
-    const std::size_t safe = SafeCut(text.substr(0, static_cast<std::size_t>(limit - begin)),
-                                     static_cast<std::size_t>(from - begin));
-    lineBreak = false;
-    if (safe != std::string_view::npos) return safe;
-    // A line of that length without a space between words: cut anyway rather
-    // than hold it all.
-    return limit < end ? static_cast<std::size_t>(limit - begin) : std::string_view::npos;
 }
 
 // One lane of the pass: a tokeniser and a vocabulary of its own.
@@ -183,15 +149,15 @@ public:
         }
     }
 
-    // A chunk of whole segments, in segments of about kSegment.
+    // A chunk of whole segments, in segments of about kSegmentBytes.
     void Run(std::string_view chunk, bool afterLineBreak, IdStream& out, std::stop_token stop) {
         tokeniser.SetSentenceEnded(afterLineBreak);
         std::size_t at = 0;
         while (at < chunk.size()) {
             if (stop.stop_requested()) throw AnalysisCancelled{};
             bool lineBreak = false;
-            std::size_t cut = chunk.size() - at > 2 * kSegment
-                                  ? FindCut(chunk, at, kSegment, lineBreak)
+            std::size_t cut = chunk.size() - at > 2 * kSegmentBytes
+                                  ? FindCut(chunk, at, kSegmentBytes, lineBreak)
                                   : std::string_view::npos;
             if (cut == std::string_view::npos) cut = chunk.size();
             Tokenise(chunk.substr(at, cut - at), out);

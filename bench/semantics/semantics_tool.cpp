@@ -5,8 +5,6 @@
 // tool does, instead of read whole and analysed at once). A text to try:
 // quillmark-corpus --size 100M --seed 1 --kind text > corpus.txt
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,43 +12,11 @@
 #include <iterator>
 #include <string>
 
+#include "bench/common/step_timer.h"
 #include "semantics/semantic_analysis.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Wall-clock seconds since a point, and the process's CPU seconds (all
-// threads) since another: on a busy machine the CPU time is the steadier figure.
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-struct Step {
-    Clock::time_point wall = Clock::now();
-    double cpu = CpuSeconds();
-    void Print(const char* name, const std::string& note = {}) {
-        std::printf("%-12s %8.3f s wall %8.3f s cpu %8.1f MB peak  %s\n", name, Seconds(wall),
-                    CpuSeconds() - cpu, static_cast<double>(PeakKilobytes()) / 1024, note.c_str());
-        wall = Clock::now();
-        cpu = CpuSeconds();
-    }
-};
-
-}  // namespace
+using quillmark::bench::PeakKilobytes;
+using quillmark::bench::Step;
 
 int main(int argc, char** argv) {
     using namespace quillmark::semantics;

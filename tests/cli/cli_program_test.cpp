@@ -84,7 +84,11 @@ TEST_F(CliProgram, ExitCodesAndStreams) {
          0,
          "name,value\r\ncharacters,0\r\ncharacters_without_spaces,0\r\nwords,0\r\n"
          "distinct_words,0\r\ndistinct_lemmas,0\r\nfunction_words,0\r\nwater_percent,0.00\r\n"
-         "classic_nausea,0.00\r\nacademic_nausea,0.00\r\n",
+         "classic_nausea,0.00\r\nacademic_nausea,0.00\r\nsentences,0\r\nsyllables,0\r\n"
+         "letters,0\r\ncomplex_words,0\r\nflesch_reading_ease,0.00\r\n"
+         "readability_grade,0.00\r\ngrade_fk,0.00\r\ngrade_cl,0.00\r\ngrade_smog,0.00\r\n"
+         "grade_dc,0.00\r\ngrade_ari,0.00\r\nspelling_errors,0\r\nstyle_findings,0\r\n"
+         "long_sentences,0\r\nrepeats,0\r\n",
          ""},
         {{"words", "--min-repeats=0", "-"}, "", "</dev/null", 0, "", ""},
         {{"words", missing},

@@ -115,6 +115,14 @@ TEST_F(SemanticCli, StatsGiveEveryMetricByItsFormula) {
     // любить, жить, идти); function words 4, 4 / 16 = 25 %. The most frequent significant
     // lemma is наука (5): sqrt(5) = 2.236. Repeated significant lemmas: наука 5 and жизнь 3,
     // 8 / 16 = 50 %.
+    // Readability: 4 sentences (the third line holds two); syllables (vowel letters)
+    // 3+1+1 + 0+3+1+0+2+3+2 + 3+2+3+2+1+2 = 29; letters 64; no word of 5 syllables.
+    // ASL = 16 / 4 = 4, ASW = 29 / 16 = 1.8125. Flesch: 206.835 - 1.3 * 4 - 60.1 * 1.8125
+    // = 92.70; FK: 0.2365 * 4 + 16.9433 * 1.8125 - 34.6679 = -3.01; CL: L = 400, S = 25,
+    // 0.0609 * 400 - 0.544 * 25 - 21.2046 = -10.44; SMOG: 1.9837 * 0 - 1.4327 = -1.43; DC:
+    // 0 + 0.1884 * 4 - 1.3481 = -0.59; ARI: 6.4631 * 4 + 0.2559 * 4 - 31.2201 = -4.34; their
+    // mean -3.97. Repeats: науке ... наука (line 2) and Науку, наукой (line 3); жизни and
+    // Жизнь stand on other lines than the жизнь before them.
     const std::string file = Write("science.txt", kScience);
     const std::string expected =
         "characters\t82\n"
@@ -125,23 +133,46 @@ TEST_F(SemanticCli, StatsGiveEveryMetricByItsFormula) {
         "function_words\t4\n"
         "water_percent\t25.00\n"
         "classic_nausea\t2.24\n"
-        "academic_nausea\t50.00\n";
+        "academic_nausea\t50.00\n"
+        "sentences\t4\n"
+        "syllables\t29\n"
+        "letters\t64\n"
+        "complex_words\t0\n"
+        "flesch_reading_ease\t92.70\n"
+        "readability_grade\t-3.97\n"
+        "grade_fk\t-3.01\n"
+        "grade_cl\t-10.44\n"
+        "grade_smog\t-1.43\n"
+        "grade_dc\t-0.59\n"
+        "grade_ari\t-4.34\n"
+        "spelling_errors\t0\n"
+        "style_findings\t0\n"
+        "long_sentences\t0\n"
+        "repeats\t2\n";
     EXPECT_EQ(Succeeds({"stats", file}).out, expected);
 
     const json record = json::parse(Succeeds({"stats", "--format", "json", file}).out);
     EXPECT_EQ(record, json::parse(R"({"characters": 82, "characters_without_spaces": 69,
         "words": 16, "distinct_words": 12, "distinct_lemmas": 8, "function_words": 4,
-        "water_percent": 25.0, "classic_nausea": 2.24, "academic_nausea": 50.0})"));
+        "water_percent": 25.0, "classic_nausea": 2.24, "academic_nausea": 50.0,
+        "sentences": 4, "syllables": 29, "letters": 64, "complex_words": 0,
+        "flesch_reading_ease": 92.7, "readability_grade": -3.97, "grade_fk": -3.01,
+        "grade_cl": -10.44, "grade_smog": -1.43, "grade_dc": -0.59, "grade_ari": -4.34,
+        "spelling_errors": 0, "style_findings": 0, "long_sentences": 0, "repeats": 2})"));
 
     std::string csv = "name,value\r\n";
     for (const char c : expected) csv += c == '\t' ? "," : c == '\n' ? "\r\n" : std::string(1, c);
     EXPECT_EQ(Succeeds({"stats", "--format", "csv", file}).out, csv);
 
-    // A text without words.
+    // A text without words: every formula 0, never NaN.
     EXPECT_EQ(Succeeds({"stats", "-"}, "12 - 7!").out,
               "characters\t7\ncharacters_without_spaces\t5\nwords\t0\ndistinct_words\t0\n"
               "distinct_lemmas\t0\nfunction_words\t0\nwater_percent\t0.00\n"
-              "classic_nausea\t0.00\nacademic_nausea\t0.00\n");
+              "classic_nausea\t0.00\nacademic_nausea\t0.00\nsentences\t0\nsyllables\t0\n"
+              "letters\t0\ncomplex_words\t0\nflesch_reading_ease\t0.00\n"
+              "readability_grade\t0.00\ngrade_fk\t0.00\ngrade_cl\t0.00\ngrade_smog\t0.00\n"
+              "grade_dc\t0.00\ngrade_ari\t0.00\nspelling_errors\t0\nstyle_findings\t0\n"
+              "long_sentences\t0\nrepeats\t0\n");
 }
 
 TEST_F(SemanticCli, PhrasesAreGroupedByLemmasAndShownByTheirMostFrequentWording) {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Target{"line_list", CheckLineList}, Target{"strip_tags", CheckStripTags},
                     Target{"integer", CheckInteger}, Target{"word_analysis", CheckWordAnalysis},
                     Target{"page", CheckPage}, Target{"encoding", CheckEncoding},
-                    Target{"semantics", CheckSemantics}),
+                    Target{"semantics", CheckSemantics}, Target{"checks", CheckChecks}),
     [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace
