@@ -18,9 +18,6 @@
 namespace quillmark::cli {
 namespace {
 
-// Every message on standard error starts with it, so that a script's log tells who spoke.
-constexpr std::string_view kProgram = "quillmark-cli: ";
-
 void Run(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
     switch (call.kind) {
         case CommandKind::Help:
