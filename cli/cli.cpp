@@ -12,18 +12,16 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
 #include "cli/semantic_commands.h"
+#include "cli/usage_text.h"
 #include "text/error.h"
 
 namespace quillmark::cli {
 namespace {
 
-// The line below the reason of a wrong call, as other command line tools say it.
-constexpr std::string_view kTryHelp = "Try 'quillmark-cli --help'.";
-
 void Run(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
     switch (call.kind) {
         case CommandKind::Help:
-            out << UsageText();
+            out << UsageText(UsageLanguageFromEnvironment());
             break;
         case CommandKind::Version:
             out << "quillmark-cli " << kVersion << "\n";
@@ -72,7 +70,8 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
         try {
             Run(ParseArguments(args), in, out, err);
         } catch (const UsageError& error) {
-            err << kProgram << error.what() << "\n" << kTryHelp << "\n";
+            err << kProgram << error.what() << "\n"
+                << TryHelpLine(UsageLanguageFromEnvironment()) << "\n";
             return 2;
         } catch (const FileError& error) {
             err << kProgram << DisplayMessage(error.what()) << "\n" << error.reason() << "\n";

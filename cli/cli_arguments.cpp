@@ -127,18 +127,45 @@ void SetOnly(CliCall& call, const std::string& value) {
     }
 }
 
-constexpr OptionSpec kEncoding{"--encoding", "E", false, SetEncoding};
-constexpr OptionSpec kFormat{"--format", "F", false, SetFormat};
-constexpr OptionSpec kCsvStyle{"--csv-style", "S", false, SetCsvStyle};
-constexpr OptionSpec kFunctionWords{"--function-words", "FILE", false, SetFunctionWords};
-constexpr OptionSpec kNoGrouping{"--no-grouping", "", false, NoGrouping};
-constexpr OptionSpec kMarkup{"--markup", "visible|strip", false, SetMarkup};
-constexpr OptionSpec kHtml{"--html", "", false, HtmlInput};
+constexpr OptionSpec kEncoding{"--encoding", "E", false,
+                               "читать файлы в кодировке E: windows-1251, KOI8-R, IBM866, "
+                               "ISO-8859-5, x-mac-cyrillic, UTF-8, UTF-16LE, UTF-16BE, "
+                               "UTF-32LE, UTF-32BE или auto (по умолчанию: определить её)",
+                               SetEncoding};
+constexpr OptionSpec kFormat{"--format", "F", false,
+                             "формат вывода: tsv (по умолчанию), csv (со строкой заголовка) "
+                             "или json",
+                             SetFormat};
+constexpr OptionSpec kCsvStyle{"--csv-style", "S", false,
+                               "вид CSV: rfc4180 (по умолчанию: «,» между полями, десятичная "
+                               "точка) или excel-ru (метка порядка байтов, «;» между полями, "
+                               "десятичная запятая: так CSV читают таблицы в русской локали)",
+                               SetCsvStyle};
+constexpr OptionSpec kFunctionWords{"--function-words", "FILE", false,
+                                    "добавить к служебным словам слова из FILE, по одному в "
+                                    "строке",
+                                    SetFunctionWords};
+constexpr OptionSpec kNoGrouping{"--no-grouping", "", false,
+                                 "не объединять формы слова по лемме: core даёт строку на "
+                                 "каждую словоформу, phrases объединяет только одинаковые "
+                                 "фразы, density считает лишь ту форму, что дана в ключевом "
+                                 "слове",
+                                 NoGrouping};
+constexpr OptionSpec kMarkup{"--markup", "visible|strip", false,
+                              "как читать HTML-страницу: visible (по умолчанию) — только текст, "
+                              "который показывает браузер, strip — убрать теги построчно, как "
+                              "words",
+                              SetMarkup};
+constexpr OptionSpec kHtml{"--html", "", false,
+                           "читать FILE (и стандартный ввод) как HTML-страницу, как бы он ни "
+                           "назывался",
+                           HtmlInput};
 
 constexpr OptionSpec kWordsOptions[] = {
-    {"--min-length", "N", false,
+    {"--min-length", "N", false, "учитывать слова длиннее N символов (по умолчанию 3)",
      [](CliCall& call, const std::string& v) { call.words.minWordLength = v; }},
     {"--min-repeats", "N", false,
+     "печатать слова, которые встречаются больше N раз (по умолчанию 3)",
      [](CliCall& call, const std::string& v) { call.words.minRepeats = v; }},
     kFormat,
     kCsvStyle,
@@ -146,23 +173,37 @@ constexpr OptionSpec kWordsOptions[] = {
 };
 constexpr OptionSpec kStripOptions[] = {kEncoding};
 constexpr OptionSpec kPageOptions[] = {
-    {"--title", "T", false, [](CliCall& call, const std::string& v) { call.page.title = v; }},
-    {"--keywords", "K", false, [](CliCall& call, const std::string& v) { call.page.keywords = v; }},
-    {"--description", "D", false,
+    {"--title", "T", false, "заголовок страницы (элемент title и заголовок h1)",
+     [](CliCall& call, const std::string& v) { call.page.title = v; }},
+    {"--keywords", "K", false, "текст мета-тега keywords, обычно слова через «, »",
+     [](CliCall& call, const std::string& v) { call.page.keywords = v; }},
+    {"--description", "D", false, "текст мета-тега description",
      [](CliCall& call, const std::string& v) { call.page.description = v; }},
-    {"--text", "FILE", false, [](CliCall& call, const std::string& v) { call.page.textFile = v; }},
+    {"--text", "FILE", false,
+     "файл, строки которого становятся текстом страницы (теги не убираются; «-» — "
+     "стандартный ввод)",
+     [](CliCall& call, const std::string& v) { call.page.textFile = v; }},
     kEncoding,
     {"--output", "FILE", false,
+     "записать страницу в FILE (он заменяется целиком) вместо стандартного вывода",
      [](CliCall& call, const std::string& v) { call.page.outputFile = v; }},
-    {"--page-encoding", "windows-1251|utf-8", false, SetPageEncoding},
-    {"--template", "classic|html5", false, SetPageTemplate},
+    {"--page-encoding", "windows-1251|utf-8", false,
+     "кодировка страницы: windows-1251 (по умолчанию) или utf-8", SetPageEncoding},
+    {"--template", "classic|html5", false,
+     "шаблон страницы: classic (по умолчанию, как всегда строило окно) или html5 (абзацы, "
+     "списки, экранированные тексты)",
+     SetPageTemplate},
 };
 constexpr OptionSpec kEncodingOptions[] = {kFormat, kCsvStyle, kEncoding};
 constexpr OptionSpec kFieldsOptions[] = {kFormat, kCsvStyle, kEncoding};
 constexpr OptionSpec kCoreOptions[] = {
-    {"--min-length", "N", false, SetSemanticMinLength},
-    {"--min-repeats", "N", false, SetSemanticMinRepeats},
-    {"--keep-function-words", "", false, KeepFunctionWords},
+    {"--min-length", "N", false, "только леммы не короче N букв (по умолчанию 3)",
+     SetSemanticMinLength},
+    {"--min-repeats", "N", false, "только строки, встретившиеся не меньше N раз (по умолчанию 2)",
+     SetSemanticMinRepeats},
+    {"--keep-function-words", "", false,
+     "показывать и служебные слова, отмечая их «*» в последнем столбце function_word",
+     KeepFunctionWords},
     kNoGrouping,
     kFunctionWords,
     kFormat,
@@ -172,8 +213,9 @@ constexpr OptionSpec kCoreOptions[] = {
     kHtml,
 };
 constexpr OptionSpec kPhrasesOptions[] = {
-    {"--words", "2|3", false, SetPhraseWords},
-    {"--min-repeats", "N", false, SetSemanticMinRepeats},
+    {"--words", "2|3", false, "слов во фразе: 2 (по умолчанию) или 3", SetPhraseWords},
+    {"--min-repeats", "N", false, "только фразы, встретившиеся не меньше N раз (по умолчанию 2)",
+     SetSemanticMinRepeats},
     kNoGrouping,
     kFunctionWords,
     kFormat,
@@ -182,15 +224,28 @@ constexpr OptionSpec kPhrasesOptions[] = {
     kMarkup,
     kHtml,
 };
-constexpr OptionSpec kLongSentence{"--long-sentence", "N", false, SetLongSentence};
-constexpr OptionSpec kRepeatWindow{"--repeat-window", "N", false, SetRepeatWindow};
-constexpr OptionSpec kStyleWords{"--style-words", "FILE", false, SetStyleWords};
-constexpr OptionSpec kDictionary{"--dictionary", "FILE", false, SetDictionary};
+constexpr OptionSpec kLongSentence{"--long-sentence", "N", false,
+                                   "длинное предложение — больше N слов (по умолчанию 25)",
+                                   SetLongSentence};
+constexpr OptionSpec kRepeatWindow{"--repeat-window", "N", false,
+                                   "повтор — та же лемма снова в пределах N слов (по умолчанию 10)",
+                                   SetRepeatWindow};
+constexpr OptionSpec kStyleWords{"--style-words", "FILE", false,
+                                 "добавить к стилевым спискам записи из FILE (строки «[вид]», "
+                                 "затем строки «выражение | подсказка»)",
+                                 SetStyleWords};
+constexpr OptionSpec kDictionary{"--dictionary", "FILE", false,
+                                 "словарь пользователя, по слову в строке (по умолчанию "
+                                 "quillmark/dictionary.txt в $XDG_DATA_HOME или ~/.local/share)",
+                                 SetDictionary};
 constexpr OptionSpec kStatsOptions[] = {kFunctionWords, kLongSentence, kRepeatWindow, kStyleWords,
                                         kDictionary,    kFormat,       kCsvStyle,     kEncoding,
                                         kMarkup,        kHtml};
 constexpr OptionSpec kCheckOptions[] = {
-    {"--only", "CATEGORY[,CATEGORY...]", false, SetOnly},
+    {"--only", "CATEGORY[,CATEGORY...]", false,
+     "только эти категории, через запятую: spelling, mixed-alphabet, repeat, long-sentence, "
+     "style",
+     SetOnly},
     kLongSentence,
     kRepeatWindow,
     kStyleWords,
@@ -202,7 +257,7 @@ constexpr OptionSpec kCheckOptions[] = {
     kHtml,
 };
 constexpr OptionSpec kDensityOptions[] = {
-    {"--keywords", "K", true,
+    {"--keywords", "K", true, "ключевые слова через запятую (обязательный параметр)",
      [](CliCall& call, const std::string& v) { call.semantic.densityKeywords = v; }},
     kNoGrouping,
     kFunctionWords,
@@ -214,16 +269,50 @@ constexpr OptionSpec kDensityOptions[] = {
 };
 
 constexpr CommandSpec kCommands[] = {
-    {"words", CommandKind::Words, kWordsOptions},
-    {"strip", CommandKind::Strip, kStripOptions},
-    {"page", CommandKind::Page, kPageOptions, false},
-    {"encoding", CommandKind::Encoding, kEncodingOptions},
-    {"fields", CommandKind::Fields, kFieldsOptions},
-    {"core", CommandKind::Core, kCoreOptions},
-    {"phrases", CommandKind::Phrases, kPhrasesOptions},
-    {"stats", CommandKind::Stats, kStatsOptions},
-    {"density", CommandKind::Density, kDensityOptions},
-    {"check", CommandKind::Check, kCheckOptions},
+    {"words", CommandKind::Words,
+     "слова длиннее --min-length символов (по умолчанию 3), которые встречаются больше "
+     "--min-repeats раз (по умолчанию 3), от частых к редким, по одному в строке: число, "
+     "табуляция, слово. N — целое число вида 5, -1, $F или x1A; пустое N означает 0.",
+     kWordsOptions},
+    {"strip", CommandKind::Strip,
+     "печатает строки FILE такими, какими Quillmark их загружает (у HTML-страницы без тегов).",
+     kStripOptions},
+    {"page", CommandKind::Page,
+     "пишет HTML-страницу (windows-1251 или UTF-8 с --page-encoding utf-8; строки кончаются "
+     "CR LF) из заголовка, ключевых слов, описания и строк текстового файла в --output FILE "
+     "(файл заменяется целиком) или на стандартный вывод.",
+     kPageOptions, false},
+    {"encoding", CommandKind::Encoding, "печатает кодировку, в которой читается FILE.",
+     kEncodingOptions},
+    {"fields", CommandKind::Fields,
+     "печатает заголовок (title), описание, ключевые слова и заголовки h1…h6 HTML-страницы, "
+     "по строке «поле TAB значение».",
+     kFieldsOptions},
+    {"core", CommandKind::Core,
+     "семантическое ядро: число, процент от всех слов, лемма и её словоформы с числами, от "
+     "частых к редким. Служебные слова не показываются без --keep-function-words.",
+     kCoreOptions},
+    {"phrases", CommandKind::Phrases,
+     "фразы из --words слов (2 или 3, по умолчанию 2) внутри одного предложения: число, "
+     "процент, фраза и все её варианты с числами.",
+     kPhrasesOptions},
+    {"stats", CommandKind::Stats,
+     "метрики текста, по строке «имя TAB значение»: символы, слова, служебные слова, "
+     "водность, классическая и академическая тошнота, удобочитаемость и число находок check "
+     "по видам.",
+     kStatsOptions},
+    {"density", CommandKind::Density,
+     "плотность каждого ключевого слова из K (через запятую): ключевое слово, число "
+     "вхождений, плотность в процентах и «!», если она выше 3\u00A0%; лемма из строки core как "
+     "ключевое слово даёт число этой строки.",
+     kDensityOptions},
+    {"check", CommandKind::Check,
+     "что поправить, в порядке текста, по находке в строке: строка, столбец, длина, "
+     "категория, вид, фрагмент, подсказка. Категории: spelling (орфография), mixed-alphabet "
+     "(смесь алфавитов), repeat (лемма снова в пределах --repeat-window слов, по умолчанию "
+     "10), long-sentence (больше --long-sentence слов, по умолчанию 25) и style (стиль). Код "
+     "выхода 0 и с находками, и без них.",
+     kCheckOptions},
 };
 
 const CommandSpec* CommandNamed(std::string_view name) {
@@ -238,32 +327,6 @@ const OptionSpec* OptionNamed(const CommandSpec& command, std::string_view name)
         if (option.name == name) return &option;
     }
     return nullptr;
-}
-
-// "  quillmark-cli core [--min-length N] ... FILE", wrapped before 80 columns
-// under the first option.
-std::string Synopsis(const CommandSpec& command) {
-    constexpr std::size_t kWidth = 80;
-    const std::string start = "  quillmark-cli " + std::string(command.name);
-    const std::string indent(start.size() + 1, ' ');
-    std::vector<std::string> items;
-    for (const OptionSpec& option : command.options) {
-        std::string item(option.name);
-        if (!option.value.empty()) item += " " + std::string(option.value);
-        items.push_back(option.required ? item : "[" + item + "]");
-    }
-    if (command.takesFile) items.emplace_back("FILE");
-    std::string text = start;
-    std::size_t lineStart = 0;
-    for (const std::string& item : items) {
-        if (text.size() - lineStart + 1 + item.size() > kWidth) {
-            text += "\n";
-            lineStart = text.size();
-            text += indent.substr(1);
-        }
-        text += " " + item;
-    }
-    return text + "\n";
 }
 
 }  // namespace
@@ -333,87 +396,6 @@ CliCall ParseArguments(std::span<const std::string> args) {
 std::int32_t ParseThreshold(std::string_view utf8) {
     if (utf8.empty()) return 0;
     return StrToInt(Utf8ToCp1251(utf8));
-}
-
-const std::string& UsageText() {
-    static const std::string usage = [] {
-        std::string text = "Usage:\n";
-        for (const CommandSpec& command : kCommands) text += Synopsis(command);
-        text +=
-            "  quillmark-cli --help | -h | --version\n"
-            "\n"
-            "An option's value follows it as the next argument or after '=' (--title=T).\n"
-            "\n"
-            "words  lists the words longer than --min-length characters (default 3) that\n"
-            "       occur more than --min-repeats times (default 3), most frequent first,\n"
-            "       one per line: the count, a tab, the word. N is an integer such as 5,\n"
-            "       -1, $F or x1A; an empty N means 0.\n"
-            "strip  prints the lines of FILE as Quillmark imports them.\n"
-            "page   writes the HTML page (windows-1251, or UTF-8 with --page-encoding\n"
-            "       utf-8; CR LF) built from the title, the keywords, the description and\n"
-            "       the lines of the text file to --output FILE (replaced whole) or to\n"
-            "       standard output. --template classic (the default) is the page as the\n"
-            "       window has always built it; html5 a modern page: paragraphs split at\n"
-            "       blank lines, lines starting with \"- \" or \"• \" as a list, the texts\n"
-            "       escaped. A windows-1251 page writes characters it lacks as &#N;, a\n"
-            "       UTF-8 page the characters themselves.\n"
-            "encoding  prints the encoding FILE is read in.\n"
-            "fields prints an HTML page's title, description, keywords and headings\n"
-            "       (h1 ... h6), one \"field TAB value\" line each.\n"
-            "\n"
-            "The semantic analysis (words by Unicode word breaks, forms grouped by lemma,\n"
-            "function words set apart; see quillmark-cli(1) for every formula):\n"
-            "core     the semantic core: count, per cent of all words, headword, and the\n"
-            "         forms with their counts, most frequent first. Rows have a headword of\n"
-            "         at least --min-length letters (default 3) and a count of at least\n"
-            "         --min-repeats (default 2); function words are left out unless\n"
-            "         --keep-function-words, which adds a column marking them with '*';\n"
-            "         --no-grouping gives one row per word form.\n"
-            "phrases  phrases of --words words (2 or 3, default 2) inside a sentence:\n"
-            "         count, per cent, phrase, and its wordings with their counts.\n"
-            "stats    the text's metrics, one \"name TAB value\" line each: counts,\n"
-            "         water and nausea, readability, and the findings of check by kind.\n"
-            "density  each keyword of K (split at commas): keyword, occurrences, density\n"
-            "         in per cent, and \"!\" when the density is above 3 %; a core row's\n"
-            "         headword as a keyword has the row's count. --no-grouping counts\n"
-            "         each keyword word's own form only, as core --no-grouping lists it.\n"
-            "--function-words FILE adds function words, one per line.\n"
-            "They read an HTML page for the text a browser shows (no head, scripts or\n"
-            "styles; a line for each block); --markup strip strips its tags line by line\n"
-            "as words does, and --html reads standard input as a page.\n"
-            "\n"
-            "check    what to mend, in text order, one finding a line: line, column,\n"
-            "         length, category, kind, fragment, hint. The categories: spelling,\n"
-            "         mixed-alphabet, repeat (a lemma again within --repeat-window words,\n"
-            "         default 10), long-sentence (more than --long-sentence words,\n"
-            "         default 25) and style (kinds cliche, bureaucratese, intensifier,\n"
-            "         evaluative, vague, parenthetical); --only keeps some of them.\n"
-            "         --style-words FILE adds style entries (\"[kind]\" lines, then\n"
-            "         \"expression | hint\" lines); --dictionary FILE names the user's\n"
-            "         dictionary, one word a line (default quillmark/dictionary.txt in\n"
-            "         $XDG_DATA_HOME or ~/.local/share). The exit code is 0 with findings\n"
-            "         or without.\n"
-            "\n"
-            "--format F is tsv (the default), csv (with a header line) or json.\n"
-            "--csv-style S is rfc4180 (the default: ',' between fields, a decimal point)\n"
-            "or excel-ru (a byte order mark, ';' between fields, a decimal comma: as\n"
-            "spreadsheets in a Russian locale read CSV).\n"
-            "\n"
-            "Files are read in the encoding they are detected in (a byte order mark, an\n"
-            "HTML page's charset declaration, UTF-8, or the single-byte Cyrillic encoding\n"
-            "that reads most like Russian; windows-1251 when nothing tells) unless\n"
-            "--encoding names one: windows-1251, KOI8-R, IBM866, ISO-8859-5,\n"
-            "x-mac-cyrillic, UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE or auto (the\n"
-            "default). Characters windows-1251 lacks become references such as &#128512;.\n"
-            "A FILE ending in .htm, .HTM, .html or .HTML has its tags stripped (not so\n"
-            "for page --text). FILE \"-\" is standard input, never stripped. A .docx or\n"
-            ".odt is read as its text and data that is no text is refused, whatever the\n"
-            "name. Text printed by every command but page is UTF-8; arguments are taken\n"
-            "as UTF-8. Errors go to standard error with exit code 1; a wrong call exits\n"
-            "with 2.\n";
-        return text;
-    }();
-    return usage;
 }
 
 }  // namespace quillmark::cli

@@ -103,6 +103,9 @@ struct OptionSpec {
     std::string_view name;   // "--min-length"
     std::string_view value;  // what the usage calls its value ("N"); empty for a flag
     bool required = false;
+    // What the option does, for the Russian usage (the English usage is prose of its
+    // own). It stands before the setter so that no option can be added without it.
+    std::string_view russian;
     void (*set)(CliCall& call, const std::string& value);
 };
 
@@ -110,6 +113,7 @@ struct OptionSpec {
 struct CommandSpec {
     std::string_view name;
     CommandKind kind;
+    std::string_view russian;  // what the command does, for the Russian usage
     std::span<const OptionSpec> options;
     bool takesFile = true;
 };
@@ -123,9 +127,5 @@ CliCall ParseArguments(std::span<const std::string> args);
 // A threshold as the threshold edits take it: empty means 0, anything else
 // goes through StrToInt after conversion to windows-1251. Throws Error.
 std::int32_t ParseThreshold(std::string_view utf8);
-
-// The usage text, ending with a line break. Its synopsis is made from
-// Commands(), so that it lists every option the parser takes.
-const std::string& UsageText();
 
 }  // namespace quillmark::cli

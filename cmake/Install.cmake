@@ -25,15 +25,27 @@ install(FILES ${QUILLMARK_DATA_DIR}/icons/quillmark.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME ${QUILLMARK_APP_ID}.svg)
 
-# Debian ships manual pages compressed; -n keeps the archive free of time stamps.
-set(QUILLMARK_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/quillmark-cli.1.gz)
-add_custom_command(OUTPUT ${QUILLMARK_MAN_PAGE}
-    COMMAND gzip -9 -n -c ${QUILLMARK_DATA_DIR}/quillmark-cli.1 > ${QUILLMARK_MAN_PAGE}
-    DEPENDS ${QUILLMARK_DATA_DIR}/quillmark-cli.1
-    COMMENT "Compressing the quillmark-cli manual page"
-    VERBATIM)
-add_custom_target(quillmark_man_page ALL DEPENDS ${QUILLMARK_MAN_PAGE})
-install(FILES ${QUILLMARK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Debian ships manual pages compressed; -n keeps the archive free of time stamps. The Russian
+# page goes where man looks under a Russian locale and for `man -L ru`.
+set(QUILLMARK_MAN_PAGES
+    "${QUILLMARK_DATA_DIR}/quillmark-cli.1|man1"
+    "${PROJECT_SOURCE_DIR}/man/ru/man1/quillmark-cli.1|ru/man1")
+set(QUILLMARK_COMPRESSED_MAN_PAGES)
+foreach(page IN LISTS QUILLMARK_MAN_PAGES)
+    string(REPLACE "|" ";" page "${page}")
+    list(GET page 0 source)
+    list(GET page 1 section)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${section}/quillmark-cli.1.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man/${section}
+        COMMAND gzip -9 -n -c ${source} > ${compressed}
+        DEPENDS ${source}
+        COMMENT "Compressing the quillmark-cli manual page (${section})"
+        VERBATIM)
+    list(APPEND QUILLMARK_COMPRESSED_MAN_PAGES ${compressed})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/${section})
+endforeach()
+add_custom_target(quillmark_man_page ALL DEPENDS ${QUILLMARK_COMPRESSED_MAN_PAGES})
 
 # The licence in Debian's machine-readable format, where Debian packages keep it.
 install(FILES ${QUILLMARK_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillmark)

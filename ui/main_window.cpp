@@ -3,6 +3,7 @@
 #include <quillmark/config.h>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include "ui/error_display.h"
 #include "ui/field_length.h"
 #include "ui/file_dialogs.h"
+#include "ui/guide_window.h"
 #include "ui/label_color.h"
 #include "ui/left_double_clicks.h"
 #include "ui/link_label.h"
@@ -147,6 +149,9 @@ void TForm1::SetUpWindow() {
     Timer1->setSingleShot(true);
     Timer1->setInterval(0);
 
+    auto* guideShortcut = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(guideShortcut, &QShortcut::activated, this, &TForm1::ShowGuide);
+
     // Alt+F4 closes the window also where no window manager provides the shortcut.
     auto* closeShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
@@ -154,6 +159,23 @@ void TForm1::SetUpWindow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+}
+
+void TForm1::ShowGuide() {
+    // The anchors of the guide's parts (docs/ru/guide.md); a page without one opens its top.
+    const QWidget* page = ui_->PageControl1->currentWidget();
+    QString part;
+    if (page == ui_->TabSheet1) {
+        part = QStringLiteral("search");
+    } else if (page == ui_->TabSheet2) {
+        part = QStringLiteral("page");
+    } else if (qobject_cast<const AnalysisPage*>(page) != nullptr) {
+        part = QStringLiteral("analysis");
+    }
+    if (guide_ == nullptr) {
+        guide_ = new GuideWindow(FindGuide(QCoreApplication::applicationDirPath()), this);
+    }
+    guide_->ShowPart(part);
 }
 
 void TForm1::SetUpResultsList() {

@@ -28,6 +28,7 @@ namespace quillmark::ui {
 
 class AnalysisPage;
 class FileDialogs;
+class GuideWindow;
 class PageEntryWatch;
 class ResultsModel;
 struct ProgramData;
@@ -100,6 +101,9 @@ public slots:
     void SaveProjectClick();
     void OpenProjectClick();
 
+    // F1: the user's guide, at the part about the page shown.
+    void ShowGuide();
+
     // The page-building page.
     void TabSheet2Enter();
     void CheckBoxImportTextClick();
@@ -158,6 +162,7 @@ private:
     ResultsModel* results_ = nullptr;
     QTimer* Timer1 = nullptr;
     QLabel* statusText_ = nullptr;
+    GuideWindow* guide_ = nullptr;  // made on the first F1
     QLabel* statusEncoding_ = nullptr;
     // The file "Открыть Файл" read last and its encoding, for reading it again in another.
     QString textFileName_;

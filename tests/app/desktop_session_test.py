@@ -359,6 +359,23 @@ def main():
         with open(saved, encoding="utf-8") as words:
             check(words.read() == "сад\n", "the function words dialog saves the user's words")
 
+        # F1 opens the user's guide in a window of its own, in front of the main window, and
+        # Escape closes it again.
+        def guide_window():
+            found = xdotool_output("search", "--all", "--onlyvisible", "--pid",
+                                   str(app_process.pid), "--name",
+                                   "^Руководство пользователя")[0].split()
+            return found[0] if found else None
+
+        activate(window)
+        xdotool("key", "F1")
+        guide = wait_for("the guide's window", guide_window)
+        wait_for("the guide's window in front", lambda: active_window() == guide)
+        check(True, "F1 opens the user's guide in its own window, in front")
+        xdotool("key", "Escape")
+        wait_for("the guide's window to close", lambda: guide_window() is None)
+        check(True, "Escape closes the guide")
+
         # Closing on the unsaved page asks; Cancel keeps the window, Save saves and closes.
         def close_and_answer(answer):
             activate(window)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "cli/cli_commands.h"
 #include "cli_test_support.h"
@@ -188,45 +187,6 @@ TEST(ParseArguments, WrongCallsAreUsageErrors) {
     EXPECT_EQ(unknown.err,
               "quillmark-cli: unknown option '--bogus' for words\n"
               "Try 'quillmark-cli --help'.\n");
-}
-
-// The usage's synopsis and the manual page list every option of every command.
-TEST(UsageText, ListsEveryOptionOfEveryCommandAsTheManualPageDoes) {
-    const std::string usage = UsageText();
-    std::ifstream manFile(QUILLMARK_MAN_PAGE);
-    ASSERT_TRUE(manFile) << QUILLMARK_MAN_PAGE;
-    const std::string man(std::istreambuf_iterator<char>(manFile), {});
-    const auto manName = [](std::string_view name) {
-        std::string escaped;
-        for (const char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-        return escaped;
-    };
-    const std::string manOptions = man.substr(man.find(".SH OPTIONS"));
-    for (const CommandSpec& command : Commands()) {
-        SCOPED_TRACE(command.name);
-        // The command's synopsis in each: from its name to the next command's.
-        const std::size_t usageAt = usage.find("quillmark-cli " + std::string(command.name) + " ");
-        ASSERT_NE(usageAt, std::string::npos);
-        const std::string usageSynopsis =
-            usage.substr(usageAt, usage.find("quillmark-cli", usageAt + 1) - usageAt);
-        const std::size_t manAt = man.find(".SY \"quillmark\\-cli " + manName(command.name) + "\"");
-        ASSERT_NE(manAt, std::string::npos);
-        const std::string manSynopsis = man.substr(manAt, man.find(".YS", manAt) - manAt);
-        for (const OptionSpec& option : command.options) {
-            SCOPED_TRACE(option.name);
-            std::string shown(option.name);
-            if (!option.value.empty()) shown += " " + std::string(option.value);
-            EXPECT_NE(usageSynopsis.find(option.required ? shown : "[" + shown + "]"),
-                      std::string::npos);
-            const std::string manOption = manName(option.name);
-            EXPECT_NE(manSynopsis.find((option.required ? ".BI " : ".OP ") + manOption),
-                      std::string::npos);
-            // Described among the options.
-            const std::size_t described = manOptions.find(
-                "\n.TP\n.B" + std::string(option.value.empty() ? " " : "I ") + manOption);
-            EXPECT_NE(described, std::string::npos);
-        }
-    }
 }
 
 TEST(ParseThreshold, TakesTheFormsOfTheThresholdEdits) {

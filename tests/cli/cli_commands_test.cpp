@@ -8,6 +8,7 @@
 #include <random>
 
 #include "analysis/word_analysis.h"
+#include "cli/usage_text.h"
 #include "cli_test_support.h"
 #include "html5_document.h"
 #include "page/worked_example.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "cli/cli_arguments.h"
+#include "cli/usage_text.h"
 #include "cli_test_support.h"
 #include "page/worked_example.h"
 #include "text/codepage.h"
@@ -129,6 +130,32 @@ TEST_F(CliProgram, WrongCallsSayWhyAndWhereTheUsageIsAndExitWithTwo) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "quillmark-cli: " + c.reason + "\nTry 'quillmark-cli --help'.\n");
     }
+}
+
+// The usage and the hint after a wrong call speak the locale's language, as the
+// environment of a real shell sets it.
+TEST_F(CliProgram, SpeaksRussianInARussianLocale) {
+    const struct {
+        std::string environment;
+        UsageLanguage language;
+    } cases[] = {
+        {"env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ru_RU.UTF-8 ", UsageLanguage::Russian},
+        {"env -u LC_ALL -u LANGUAGE LANG=en_US.UTF-8 LC_MESSAGES=ru_RU.UTF-8 ",
+         UsageLanguage::Russian},
+        {"env LC_ALL=C.UTF-8 LANG=ru_RU.UTF-8 LANGUAGE=ru ", UsageLanguage::English},
+        {"env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 ", UsageLanguage::English},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const Outcome help = RunProgram({"--help"}, c.environment);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out, UsageText(c.language));
+        const Outcome wrong = RunProgram({"core"}, c.environment);
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_EQ(wrong.err, "quillmark-cli: core needs a FILE\n" +
+                                 std::string(TryHelpLine(c.language)) + "\n");
+    }
+    EXPECT_EQ(TryHelpLine(UsageLanguage::Russian), "Подробнее: 'quillmark-cli --help'.");
 }
 
 TEST_F(CliProgram, PageBytesReachStandardOutputUnchanged) {

@@ -23,6 +23,8 @@ app_id=org.quillmark.Quillmark
 desktop=$share/applications/$app_id.desktop
 metainfo=$share/metainfo/$app_id.metainfo.xml
 for file in "$desktop" "$metainfo" "$share/man/man1/quillmark-cli.1.gz" \
+    "$share/man/ru/man1/quillmark-cli.1.gz" "$share/doc/quillmark/ru/guide.html" \
+    "$share/doc/quillmark/screenshot-analysis.png" \
     "$share/quillmark/examples/garden.txt" "$share/quillmark/examples/beekeeping.html" \
     "$share/quillmark/examples/keywords.txt"; do
     [ -f "$file" ] || fail "not installed: ${file#"$root"/}"
@@ -45,12 +47,21 @@ if [ "$cli_built" = 1 ]; then
     [ -x "$prefix/bin/quillmark-cli" ] || fail "quillmark-cli is not installed"
 fi
 
-gzip -t "$share/man/man1/quillmark-cli.1.gz" || fail "the manual page is no valid gzip file"
+for page in man1 ru/man1; do
+    gzip -t "$share/man/$page/quillmark-cli.1.gz" || fail "the $page manual page is no valid gzip file"
+done
 
 copyright=$share/doc/quillmark/copyright
 [ -f "$copyright" ] || fail "not installed: ${copyright#"$root"/}"
 head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not in Debian's machine-readable format"
+
+# The guide's pictures are one folder above it, as in the source tree.
+guide=$share/doc/quillmark/ru/guide.html
+grep -q '<meta charset="utf-8">' "$guide" || fail "the guide does not declare its encoding"
+for picture in $(grep -o 'src="[^"]*"' "$guide" | sed 's/^src="//; s/"$//'); do
+    [ -f "$(dirname "$guide")/$picture" ] || fail "the guide shows $picture, which is not installed"
+done
 
 # Checks the metainfo again in place: its launchable must name an installed desktop entry.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
