@@ -223,12 +223,12 @@ TEST_F(DocumentsTest, TheThirdPageShowsThePageFieldsWithLengthsAndKeywords) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return !page->IsBusy(); }, 20000));
     EXPECT_EQ(FieldRows()[3], "H1|6|0 из 1|Диваны");
 
-    // A page without a description says so (opening it empties the keyword list); a text file
-    // has no fields.
+    // A page without a description says so (opening it empties the keyword list), a character
+    // windows-1251 lacks shows as itself and counts as one; a text file has no fields.
     OpenText(WriteFile(QStringLiteral("bare.htm"), "<title>Только &#8381;</title>"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !page->IsBusy(); }, 20000));
-    EXPECT_EQ(FieldRows(), (std::vector<std::string>{"Title|8||Только &#8381;", "Description|||нет",
-                                                     "Keywords|||нет"}));
+    EXPECT_EQ(FieldRows(), (std::vector<std::string>{"Title|8||Только ₽",
+                                                     "Description|||нет", "Keywords|||нет"}));
     OpenText(WriteFile(QStringLiteral("plain.txt"), "text"));
     EXPECT_TRUE(FieldRows().empty());
     EXPECT_FALSE(Find<QPushButton>("ButtonTakeFields")->isEnabled());
