@@ -10,18 +10,17 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/compare_command.h"
 #include "cli/semantic_commands.h"
 #include "text/error.h"
 
 namespace quillmark::cli {
 namespace {
 
-// Every message on standard error starts with it, so that a script's log tells who spoke.
-constexpr std::string_view kProgram = "quillmark-cli: ";
 // The line below the reason of a wrong call, as other command line tools say it.
 constexpr std::string_view kTryHelp = "Try 'quillmark-cli --help'.";
 
-void Run(const CliCall& call, std::istream& in, std::ostream& out) {
+void Run(const CliCall& call, std::istream& in, std::ostream& out, std::ostream& err) {
     switch (call.kind) {
         case CommandKind::Help:
             out << UsageText();
@@ -53,6 +52,9 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out) {
         case CommandKind::Encoding:
             RunEncoding(call, in, out);
             break;
+        case CommandKind::Compare:
+            RunCompare(call, in, out, err);
+            break;
     }
     // A full disk or a closed pipe must not pass for success.
     out.flush();
@@ -65,7 +67,7 @@ int RunCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
            std::ostream& err) noexcept {
     try {
         try {
-            Run(ParseArguments(args), in, out);
+            Run(ParseArguments(args), in, out, err);
         } catch (const UsageError& error) {
             err << kProgram << error.what() << "\n" << kTryHelp << "\n";
             return 2;

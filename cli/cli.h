@@ -3,8 +3,12 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quillmark::cli {
+
+// Every message on standard error starts with it, so that a script's log tells who spoke.
+inline constexpr std::string_view kProgram = "quillmark-cli: ";
 
 // Runs the tool on the arguments after the program name and returns the exit
 // code: 0 when done, 1 after any error (its message on `err`, a file error's

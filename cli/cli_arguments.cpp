@@ -58,6 +58,13 @@ void SetPhraseWords(CliCall& call, const std::string& value) {
     call.semantic.phraseWords = value[0] - '0';
 }
 
+void SetCompareWords(CliCall& call, const std::string& value) {
+    if (value != "1" && value != "2") {
+        throw UsageError("--words takes 1 or 2, not '" + value + "'");
+    }
+    call.compare.words = value[0] - '0';
+}
+
 void SetFunctionWords(CliCall& call, const std::string& v) { call.semantic.functionWordsFile = v; }
 void SetSemanticMinLength(CliCall& call, const std::string& v) { call.semantic.minLength = v; }
 void SetSemanticMinRepeats(CliCall& call, const std::string& v) { call.semantic.minRepeats = v; }
@@ -124,6 +131,18 @@ constexpr OptionSpec kDensityOptions[] = {
     kEncoding,
 };
 
+constexpr OptionSpec kCompareOptions[] = {
+    {"--competitors", "FILE|FOLDER", true,
+     [](CliCall& call, const std::string& v) { call.compare.competitors.push_back(v); }},
+    {"--min-df", "P", false, [](CliCall& call, const std::string& v) { call.compare.minDf = v; }},
+    {"--words", "1|2", false, SetCompareWords},
+    kNoGrouping,
+    kFunctionWords,
+    kFormat,
+    kCsvStyle,
+    kEncoding,
+};
+
 constexpr CommandSpec kCommands[] = {
     {"words", CommandKind::Words, kWordsOptions},
     {"strip", CommandKind::Strip, kStripOptions},
@@ -133,6 +152,7 @@ constexpr CommandSpec kCommands[] = {
     {"phrases", CommandKind::Phrases, kPhrasesOptions},
     {"stats", CommandKind::Stats, kStatsOptions},
     {"density", CommandKind::Density, kDensityOptions},
+    {"compare", CommandKind::Compare, kCompareOptions},
 };
 
 const CommandSpec* CommandNamed(std::string_view name) {
@@ -279,6 +299,15 @@ const std::string& UsageText() {
             "         in per cent, and \"!\" when the density is above 3 %; a core row's\n"
             "         headword as a keyword has the row's count. --no-grouping counts\n"
             "         each keyword word's own form only, as core --no-grouping lists it.\n"
+            "compare  FILE against competitors' pages (--competitors, repeatable: a file,\n"
+            "         or a folder's .txt, .htm and .html files): for each significant lemma\n"
+            "         (--words 2: phrase of two words) the pages using it, df (their per\n"
+            "         cent), the median, q1 and q3 of its rate per 1000 words over all\n"
+            "         pages, FILE's count and rate, the target counts for FILE's length and\n"
+            "         a status: missing (df >= 50, absent), under (< q1), over (> q3) or ok.\n"
+            "         Rows: df >= --min-df (default 50) and FILE's over lemmas; by df, then\n"
+            "         median, then lemma. The pages' length goes to standard error (TSV,\n"
+            "         CSV) or into the JSON object with the pages and rows.\n"
             "--function-words FILE adds function words, one per line.\n"
             "\n"
             "--format F is tsv (the default), csv (with a header line) or json.\n"

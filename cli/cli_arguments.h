@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "semantics/semantic_analysis.h"
 #include "text/csv.h"
@@ -30,7 +31,8 @@ enum class CommandKind {
     Phrases,
     Stats,
     Density,
-    Encoding
+    Encoding,
+    Compare
 };
 
 // How the commands that print tables write them.
@@ -66,6 +68,13 @@ struct SemanticOptions {
     std::optional<std::string> densityKeywords{};    // density: the keywords line
 };
 
+// What `compare` compares FILE with. Forms are grouped as semantic.groupForms says.
+struct CompareCallOptions {
+    std::vector<std::string> competitors{};  // files and folders, as given
+    std::string minDf = "50";                // per cent of the pages, as given
+    int words = 1;                           // 1: lemmas; 2: phrases of two words
+};
+
 // What the command line asks for.
 struct CliCall {
     CommandKind kind = CommandKind::Help;
@@ -76,6 +85,7 @@ struct CliCall {
     WordsOptions words{};
     PageOptions page{};
     SemanticOptions semantic{};
+    CompareCallOptions compare{};
 };
 
 // One option of a command, as the parser takes it and the usage shows it.

@@ -17,8 +17,18 @@ namespace {
 using semantics::Lexicon;
 using semantics::TextAnalysis;
 
-// The dictionaries with the call's extra function words. Opening them takes a
-// moment: the plain lexicon is opened once per process and kept.
+// The thresholds, read before anything else so that a bad one is reported first.
+semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
+    semantics::CoreOptions options;
+    options.minLength = ParseThreshold(semantic.minLength);
+    options.minRepeats = ParseThreshold(semantic.minRepeats);
+    options.keepFunctionWords = semantic.keepFunctionWords;
+    options.groupForms = semantic.groupForms;
+    return options;
+}
+
+}  // namespace
+
 std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
     if (!options.functionWordsFile) {
         static const std::shared_ptr<const Lexicon> installed = Lexicon::LoadInstalled();
@@ -29,15 +39,8 @@ std::shared_ptr<const Lexicon> LoadLexicon(const SemanticOptions& options) {
     return lexicon;
 }
 
-// An analysed input with the lexicon it was analysed with, which the analysis
-// goes on reading.
-struct AnalysedInput {
-    std::shared_ptr<const Lexicon> lexicon;
-    TextAnalysis analysis;
-};
-
-// FILE as `words` reads it, in the text box's form, analysed as it is read so
-// that a large text is never held whole. The dictionaries are opened once the
+// FILE in the text box's form, analysed as it is read so that a large text is
+// never held whole. The dictionaries are opened once the
 // first part has passed the checks, so that an input that cannot be read fails
 // at once.
 AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
@@ -57,18 +60,6 @@ AnalysedInput AnalyseInput(const CliCall& call, std::istream& in) {
     input.analysis = analyser->Finish();
     return input;
 }
-
-// The thresholds, read before anything else so that a bad one is reported first.
-semantics::CoreOptions CoreOptionsOf(const SemanticOptions& semantic) {
-    semantics::CoreOptions options;
-    options.minLength = ParseThreshold(semantic.minLength);
-    options.minRepeats = ParseThreshold(semantic.minRepeats);
-    options.keepFunctionWords = semantic.keepFunctionWords;
-    options.groupForms = semantic.groupForms;
-    return options;
-}
-
-}  // namespace
 
 void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call.semantic);

@@ -152,6 +152,9 @@ public:
 
     struct Data;
     explicit TextAnalysis(std::shared_ptr<const Data> data);
+    // What the analysis is made of, for the views of it that live in files of
+    // their own (the comparison with other pages).
+    const Data& Internals() const { return *data_; }
 
 private:
     std::shared_ptr<const Data> data_;
