@@ -54,9 +54,9 @@ double TwoPlaces(double value) {
 }
 
 std::string LengthLine(const semantics::LengthSummary& length, std::int64_t pages) {
-    return "length: " + std::to_string(pages) + " pages, median " +
-           FixedDecimal(length.median, 2) + " words (q1 " + FixedDecimal(length.q1, 2) + ", q3 " +
-           FixedDecimal(length.q3, 2) + "), yours " + std::to_string(length.mine);
+    return "length: " + std::to_string(pages) + " pages, median " + FixedDecimal(length.median, 2) +
+           " words (q1 " + FixedDecimal(length.q1, 2) + ", q3 " + FixedDecimal(length.q3, 2) +
+           "), yours " + std::to_string(length.mine);
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ void RunCompare(const CliCall& call, std::istream& in, std::ostream& out, std::o
     const std::vector<semantics::PageOutcome> outcomes = semantics::AddPageFiles(
         pages, files,
         [&](const std::string& file, const std::function<void(std::string_view)>& part) {
-            const ImportSummary summary = ImportInParts(
-                TextSource{.fileName = file}, importOptions, [&](Text&& text) { part(text); });
+            const ImportSummary summary = ImportInParts(TextSource{.fileName = file}, importOptions,
+                                                        [&](Text&& text) { part(text); });
             return std::string(EncodingName(summary.encoding));
         },
         *mine.lexicon);
@@ -94,9 +94,8 @@ void RunCompare(const CliCall& call, std::istream& in, std::ostream& out, std::o
         Json list = Json::array();
         for (const semantics::PageOutcome& page : outcomes) {
             if (page.error.empty())
-                list.push_back({{"file", page.fileName},
-                                {"words", page.words},
-                                {"encoding", page.encoding}});
+                list.push_back(
+                    {{"file", page.fileName}, {"words", page.words}, {"encoding", page.encoding}});
             else
                 list.push_back({{"file", page.fileName}, {"error", page.error}});
         }

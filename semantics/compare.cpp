@@ -144,7 +144,8 @@ void CompetitorPages::Add(const Vocabulary& page) {
     pageWords_.push_back(words);
     for (const Vocabulary::Entry& e : page.entries) {
         if (e.count <= 0) continue;
-        const auto [at, added] = ids_.try_emplace(e.key, static_cast<std::uint32_t>(lemmas_.size()));
+        const auto [at, added] =
+            ids_.try_emplace(e.key, static_cast<std::uint32_t>(lemmas_.size()));
         if (added) lemmas_.emplace_back();
         Lemma& lemma = lemmas_[at->second];
         // The name of the page that uses it most, so that the order pages
