@@ -11,6 +11,7 @@
 #include "cli/check_command.h"
 #include "cli/cli_arguments.h"
 #include "cli/cli_commands.h"
+#include "cli/compare_command.h"
 #include "cli/semantic_commands.h"
 #include "cli/usage_text.h"
 #include "text/error.h"
@@ -55,6 +56,9 @@ void Run(const CliCall& call, std::istream& in, std::ostream& out, std::ostream&
             break;
         case CommandKind::Fields:
             RunFields(call, in, out);
+            break;
+        case CommandKind::Compare:
+            RunCompare(call, in, out, err);
             break;
     }
     // A full disk or a closed pipe must not pass for success.

@@ -68,6 +68,13 @@ void SetPhraseWords(CliCall& call, const std::string& value) {
     call.semantic.phraseWords = value[0] - '0';
 }
 
+void SetCompareWords(CliCall& call, const std::string& value) {
+    if (value != "1" && value != "2") {
+        throw UsageError("--words takes 1 or 2, not '" + value + "'");
+    }
+    call.compare.words = value[0] - '0';
+}
+
 void SetFunctionWords(CliCall& call, const std::string& v) { call.semantic.functionWordsFile = v; }
 void SetSemanticMinLength(CliCall& call, const std::string& v) { call.semantic.minLength = v; }
 void SetSemanticMinRepeats(CliCall& call, const std::string& v) { call.semantic.minRepeats = v; }
@@ -268,6 +275,25 @@ constexpr OptionSpec kDensityOptions[] = {
     kHtml,
 };
 
+constexpr OptionSpec kCompareOptions[] = {
+    {"--competitors", "FILE|FOLDER", true,
+     "страница конкурента или папка с ними (обязательный параметр, можно повторять)",
+     [](CliCall& call, const std::string& v) { call.compare.competitors.push_back(v); }},
+    {"--min-df", "P", false,
+     "выводить леммы, которые есть не меньше чем на P процентах страниц (от 0 до 100, по "
+     "умолчанию 50), и те, что текст употребляет слишком часто",
+     [](CliCall& call, const std::string& v) { call.compare.minDf = v; }},
+    {"--words", "1|2", false, "1 — сравнивать леммы (по умолчанию), 2 — фразы из двух слов",
+     SetCompareWords},
+    kNoGrouping,
+    kFunctionWords,
+    kFormat,
+    kCsvStyle,
+    kEncoding,
+    kMarkup,
+    kHtml,
+};
+
 constexpr CommandSpec kCommands[] = {
     {"words", CommandKind::Words,
      "слова длиннее --min-length символов (по умолчанию 3), которые встречаются больше "
@@ -313,6 +339,13 @@ constexpr CommandSpec kCommands[] = {
      "10), long-sentence (больше --long-sentence слов, по умолчанию 25) и style (стиль). Код "
      "выхода 0 и с находками, и без них.",
      kCheckOptions},
+    {"compare", CommandKind::Compare,
+     "сравнивает FILE со страницами конкурентов (--competitors, можно несколько раз: файл или "
+     "папка с файлами .txt, .htm и .html): для каждой значимой леммы (с --words 2 — фразы из "
+     "двух слов) число страниц с ней, df (их процент), медиана, q1 и q3 её частоты на 1000 "
+     "слов по всем страницам, число и частота в FILE, нужное число для длины FILE и статус: "
+     "missing (df >= 50, в тексте нет), under (< q1), over (> q3) или ok.",
+     kCompareOptions},
 };
 
 const CommandSpec* CommandNamed(std::string_view name) {

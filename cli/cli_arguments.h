@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "semantics/checks.h"
 #include "analysis/text_import.h"
@@ -35,7 +36,8 @@ enum class CommandKind {
     Density,
     Encoding,
     Check,
-    Fields
+    Fields,
+    Compare
 };
 
 // How the commands that print tables write them.
@@ -85,6 +87,13 @@ struct ChecksOptions {
     std::optional<std::string> dictionaryFile{};  // the user's dictionary; the default one if unset
 };
 
+// What `compare` compares FILE with. Forms are grouped as semantic.groupForms says.
+struct CompareCallOptions {
+    std::vector<std::string> competitors{};  // files and folders, as given
+    std::string minDf = "50";                // per cent of the pages, as given
+    int words = 1;                           // 1: lemmas; 2: phrases of two words
+};
+
 // What the command line asks for.
 struct CliCall {
     CommandKind kind = CommandKind::Help;
@@ -96,6 +105,7 @@ struct CliCall {
     PageOptions page{};
     SemanticOptions semantic{};
     ChecksOptions checks{};
+    CompareCallOptions compare{};
 };
 
 // One option of a command, as the parser takes it and the usage shows it.

@@ -38,7 +38,7 @@ void ReadInputInParts(const std::string& operand, std::istream& in, ImportOption
 bool IsSemanticCommand(CommandKind kind) {
     return kind == CommandKind::Core || kind == CommandKind::Phrases ||
            kind == CommandKind::Stats || kind == CommandKind::Density ||
-           kind == CommandKind::Check;
+           kind == CommandKind::Check || kind == CommandKind::Compare;
 }
 
 LineList ReadInputLines(const std::string& operand, std::istream& in, ImportOptions options) {
