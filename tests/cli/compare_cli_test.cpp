@@ -104,7 +104,7 @@ TEST_F(CompareCli, BadPagesAreNamedAndTheOthersCompared) {
         RunTool({"compare", "--competitors", pages_, "--competitors",
                  dir_.path().string() + "/none.txt", "--min-df", "0", mine_});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_NE(outcome.err.find("binary.txt: File " + pages_ + "/binary.txt holds binary data"),
+    EXPECT_NE(outcome.err.find("binary.txt: Файл " + pages_ + "/binary.txt не является текстом"),
               std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("none.txt: Cannot open file " + dir_.path().string() +
