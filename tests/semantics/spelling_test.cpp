@@ -218,7 +218,7 @@ TEST(UserDictionaryTest, TheDefaultFileIsInTheUsersDataFolder) {
     std::filesystem::create_directories(dir.path() / "quillmark");
     dir.Write("quillmark/dictionary.txt", "карова\n");
     EXPECT_TRUE(UserDictionary::FromDefaultFile().Contains(u"карова"));
-    // A relative XDG_DATA_HOME is ignored, as the specification says.
+    // A relative XDG_DATA_HOME is ignored, as the XDG base directory rules say.
     ::setenv("XDG_DATA_HOME", "relative/folder", 1);
     ::setenv("HOME", dir.path().c_str(), 1);
     EXPECT_EQ(DefaultUserDictionaryPath(),
