@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "semantics/hunspell_instance.h"
 #include "semantics/hunspell_roots.h"
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
@@ -121,9 +122,9 @@ std::vector<std::u16string> InfinitivesOfPast(std::u16string_view past) {
 class HunspellDictionary : public LemmaSource {
 public:
     HunspellDictionary(const std::filesystem::path& affixes, const std::filesystem::path& words)
-        : hunspell_(affixes.c_str(), words.c_str()) {}
+        : hunspell_(affixes, words) {}
     bool Load(const std::filesystem::path& affixes, const std::filesystem::path& words) {
-        return roots_.Load(affixes, words) && hunspell_.get_dict_encoding() == "UTF-8";
+        return roots_.Load(affixes, words) && hunspell_.get().get_dict_encoding() == "UTF-8";
     }
 
     std::vector<Reading> Readings(std::u16string_view word) const override;
@@ -140,7 +141,7 @@ private:
 
     RootFinder roots_;
     mutable std::mutex mutex_;  // Hunspell keeps working buffers in the object
-    mutable Hunspell hunspell_;
+    detail::HunspellInstance hunspell_;
 };
 
 std::vector<Analysis> HunspellDictionary::Analyse(std::u16string_view spelling) const {
@@ -148,7 +149,7 @@ std::vector<Analysis> HunspellDictionary::Analyse(std::u16string_view spelling) 
     std::vector<std::string> lines;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        lines = hunspell_.analyze(utf8);
+        lines = hunspell_.get().analyze(utf8);
     }
     std::vector<Analysis> analyses;
     for (const std::string& line : lines) {
@@ -161,7 +162,7 @@ std::vector<Analysis> HunspellDictionary::Analyse(std::u16string_view spelling) 
 bool HunspellDictionary::Knows(std::u16string_view spelling) const {
     const std::string utf8 = ToUtf8(spelling);
     const std::lock_guard<std::mutex> lock(mutex_);
-    return hunspell_.spell(utf8);
+    return hunspell_.get().spell(utf8);
 }
 
 // A root that ends as a plural does and that the dictionary also makes, with

@@ -10,9 +10,10 @@
 #include <mutex>
 
 #include "semantics/function_words.h"
+#include "semantics/hunspell_instance.h"
+#include "semantics/hunspell_roots.h"
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
-#include "semantics/hunspell_roots.h"
 #include "semantics/spelling_words.h"
 #include "text/threads.h"
 
@@ -24,10 +25,10 @@ constexpr std::size_t kYoPlaces = 3;
 
 struct SpellingDictionary::State {
     State(const std::filesystem::path& affixes, const std::filesystem::path& words)
-        : hunspell(affixes.c_str(), words.c_str()) {}
+        : hunspell(affixes, words) {}
     detail::RootFinder roots;
     std::mutex guard;  // Hunspell keeps working buffers in the object
-    Hunspell hunspell;
+    detail::HunspellInstance hunspell;
 };
 
 SpellingDictionary::SpellingDictionary(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -40,7 +41,7 @@ std::unique_ptr<SpellingDictionary> SpellingDictionary::Open(const std::filesyst
         !std::filesystem::is_regular_file(words, error))
         return nullptr;
     auto state = std::make_unique<State>(affixes, words);
-    if (state->hunspell.get_dict_encoding() != "UTF-8") return nullptr;
+    if (state->hunspell.get().get_dict_encoding() != "UTF-8") return nullptr;
     // Files without a word in them are no dictionary.
     if (!state->roots.Load(affixes, words)) return nullptr;
     return std::unique_ptr<SpellingDictionary>(new SpellingDictionary(std::move(state)));
@@ -62,7 +63,7 @@ bool SpellingDictionary::MayAccept(std::u16string_view lowerWord) const {
 bool SpellingDictionary::Spell(std::u16string_view word) const {
     const std::string utf8 = ToUtf8(word);
     const std::lock_guard lock(state_->guard);
-    return state_->hunspell.spell(utf8);
+    return state_->hunspell.get().spell(utf8);
 }
 
 bool SpellingDictionary::Accepts(std::u16string_view word) const {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "semantics/hunspell_instance.h"
+#include "semantics/hunspell_roots.h"
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
-#include "semantics/hunspell_roots.h"
 #include "semantics/spelling.h"
 #include "semantics/spelling_words.h"
 #include "tests/temp_dir.h"
@@ -167,7 +168,7 @@ TEST(RootFinderTest, MayBeWordPassesEveryWordHunspellAccepts) {
     for (const Dictionary& d : dictionaries) {
         detail::RootFinder roots;
         ASSERT_TRUE(roots.Load(d.affixes, d.words));
-        Hunspell hunspell(d.affixes.c_str(), d.words.c_str());
+        const detail::HunspellInstance hunspell(d.affixes, d.words);
         std::ifstream file(d.sample);
         std::stringstream text;
         text << file.rdbuf();
@@ -183,7 +184,7 @@ TEST(RootFinderTest, MayBeWordPassesEveryWordHunspellAccepts) {
             if (word.empty()) continue;
             const std::u16string lower = NormaliseWord(word);
             for (const std::u16string& spelling : {word, lower, detail::Capitalised(lower)}) {
-                if (!hunspell.spell(ToUtf8(spelling))) continue;
+                if (!hunspell.get().spell(ToUtf8(spelling))) continue;
                 ++accepted;
                 EXPECT_TRUE(roots.MayBeWord(lower)) << ToUtf8(word) << " in " << d.sample;
                 break;
