@@ -10,7 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli_test_support.h"
 #include "text/threads.h"
@@ -104,6 +108,21 @@ TEST(ProcessLimit, TheCoreOfALongTextComesOutWhole) {
     ASSERT_GE(input, 0);
     ASSERT_GE(output, 0);
     ASSERT_GE(errors, 0);
+    // The leak checker stops the program at its end with a thread of its own, which the limit
+    // refuses; the program's own threads are what this test is about.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!std::string_view(*entry).starts_with("ASAN_OPTIONS="))
+            environment.emplace_back(*entry);
+    }
+    const char* const asanOptions = std::getenv("ASAN_OPTIONS");
+    environment.push_back(
+        "ASAN_OPTIONS=" +
+        (asanOptions != nullptr ? std::string(asanOptions) + ":" : std::string()) +
+        "detect_leaks=0");
+    std::vector<char*> childEnvironment;
+    for (std::string& entry : environment) childEnvironment.push_back(entry.data());
+    childEnvironment.push_back(nullptr);
     constexpr int kCannotLimit = 77;
     constexpr int kCannotRun = 78;
 
@@ -126,7 +145,7 @@ TEST(ProcessLimit, TheCoreOfALongTextComesOutWhole) {
         char command[] = "core";
         char standardInput[] = "-";
         char* const argv[] = {program, command, standardInput, nullptr};
-        ::execv(program, argv);
+        ::execve(program, argv, childEnvironment.data());
         ::_exit(kCannotRun);
     }
     ::close(input);
