@@ -4,6 +4,7 @@
 
 #include "checks.h"
 #include "documents/html_page.h"
+#include "documents/nesting_limit.h"
 #include "text/codepage.h"
 #include "text/error.h"
 
@@ -16,12 +17,12 @@ std::string ShowLines(const LineList& lines) {
     return out;
 }
 
-// The lines as a page again: one <pre> keeps every character of them.
+// The lines as a page again: one <pre> keeps every character of them. Each line
+// ends with its break, so that a last empty line reads back as a line too.
 std::string AsPreformattedPage(const LineList& lines) {
     std::string page = "<pre>\n";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) page += '\n';
-        for (const char c : lines[i]) {
+    for (const Text& line : lines) {
+        for (const char c : line) {
             if (c == '&') {
                 page += "&amp;";
             } else if (c == '<') {
@@ -30,6 +31,7 @@ std::string AsPreformattedPage(const LineList& lines) {
                 page += c;
             }
         }
+        page += '\n';
     }
     return page + "</pre>";
 }
@@ -159,6 +161,9 @@ private:
         page_ += written;
     }
     void Open(const char* name, bool block) {
+        // The plain rules hold for pages within the depth the reader parses to; deeper
+        // markup is trimmed first (nesting_limit.h) and checked by the limiter's own tests.
+        if (open_.size() >= kMaxMarkupDepth / 2) return;
         page_ += "<" + std::string(name) + ">";
         open_.push_back({name, block});
         if (block) EndBlock();
