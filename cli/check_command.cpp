@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/cli.h"
+#include "cli/cli_input.h"
 #include "cli/semantic_commands.h"
 #include "cli/table_output.h"
 
@@ -46,9 +47,17 @@ CheckedInput CheckSetup::Run(const CliCall& call, std::istream& in,
                              const semantics::CheckOptions& options, std::ostream& err,
                              const semantics::TextChecker::Take& take) {
     // Repeats are told by the groups of the whole text, known once it is
-    // analysed: the text is kept for the checks that follow.
+    // analysed: the checks read the text after the analysis. A regular file is
+    // read again rather than kept whole, so that a long text takes no more
+    // memory than its analysis; any other input is kept as it comes. Neither
+    // the checks nor the metrics need the words in their order.
+    const bool readAgain = IsRegularFileOperand(call.file);
     std::string text;
-    AnalysedInput input = AnalyseInput(call, in, [&text](std::string_view part) { text += part; });
+    AnalysedInput input = AnalyseInput(
+        call, in,
+        readAgain ? std::function<void(std::string_view)>()
+                  : [&text](std::string_view part) { text += part; },
+        semantics::WordOrder::Dropped);
     checker_ = std::make_unique<semantics::Checker>(
         semantics::Checker::Sources{.lexicon = input.lexicon,
                                     .speller = SpellerLoader()(),
@@ -63,9 +72,13 @@ CheckedInput CheckSetup::Run(const CliCall& call, std::istream& in,
     semantics::TextChecker checks(
         *checker_, input.analysis, options, take ? take : [](std::span<const FindingView>) {});
     // In parts, as a streamed text: the checker then never copies it whole.
-    constexpr std::size_t kPart = std::size_t{1} << 20;
-    for (std::size_t at = 0; at < text.size(); at += kPart)
-        checks.Feed(std::string_view(text).substr(at, kPart));
+    if (readAgain) {
+        ReadTextBoxParts(call, in, [&checks](std::string_view part) { checks.Feed(part); });
+    } else {
+        constexpr std::size_t kPart = std::size_t{1} << 20;
+        for (std::size_t at = 0; at < text.size(); at += kPart)
+            checks.Feed(std::string_view(text).substr(at, kPart));
+    }
     checks.Finish();
     return {std::move(input.analysis), checks.counts()};
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_input.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "cli/read_ahead.h"
@@ -33,6 +34,11 @@ void ReadInputInParts(const std::string& operand, std::istream& in, ImportOption
             ImportInParts(source, options, [&hand](Text&& text) { hand(std::move(text)); });
         },
         part);
+}
+
+bool IsRegularFileOperand(const std::string& operand) {
+    std::error_code error;
+    return operand != kStandardInput && std::filesystem::is_regular_file(operand, error);
 }
 
 bool IsSemanticCommand(CommandKind kind) {

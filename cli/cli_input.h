@@ -23,6 +23,10 @@ TextSource SourceNamed(const std::string& operand, std::istream& in);
 // unless --markup strip (and standard input read as a page with --html).
 ImportOptions InputOptions(const CliCall& call);
 
+// Whether the operand names a regular file, which can be read a second time
+// (not standard input, a pipe or a device).
+bool IsRegularFileOperand(const std::string& operand);
+
 // Hands over the imported text of a FILE operand in parts, in order. The next
 // parts are read and decoded on a second thread while `part` works on the one
 // before (where no thread can be started, in turn).

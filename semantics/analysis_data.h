@@ -63,7 +63,22 @@ struct TextAnalysis::Data {
     std::u16string_view StemText(const Stem& stem) const {
         return std::u16string_view(stemChars).substr(stem.offset, stem.length);
     }
+    // Each word's candidate lemmas as the grouping found them (lemma ids in
+    // the dictionaries' order, from candidateStart[word] to
+    // candidateStart[word + 1]), and for a word without any the place of its
+    // stem in `stems`: the checks read a word's lemmas here instead of asking
+    // the dictionaries again.
+    std::vector<std::uint32_t> candidateStart;
+    std::vector<std::uint32_t> candidateLemmas;
+    std::vector<std::uint32_t> wordStem;  // NotFound for a word with lemmas
+    std::span<const std::uint32_t> CandidatesOf(std::uint32_t word) const {
+        return std::span<const std::uint32_t>(candidateLemmas)
+            .subspan(candidateStart[word], candidateStart[word + 1] - candidateStart[word]);
+    }
     detail::TokenStream tokens;  // word ids in text order, sentences marked
+    // The sentences that hold a word, counted by the pass whether or not it
+    // keeps the word order.
+    std::int64_t sentences = 0;
     TextMetrics metrics;
     // The words whose most frequent spelling has ё, by id (sorted), with which
     // е of the word are ё: a word is shown as the text writes it most often.
@@ -92,12 +107,10 @@ struct TextAnalysis::Data {
 namespace detail {
 
 // Groups the words of a text and works out its metrics. `progress` gets 0..100.
-std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
-                                                        const SpellingCounts& spellings,
-                                                        TokenStream tokens, std::int64_t characters,
-                                                        std::int64_t nonSpaceCharacters,
-                                                        std::stop_token stop,
-                                                        const std::function<void(int)>& progress);
+std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(
+    const Lexicon& lexicon, WordTable words, const SpellingCounts& spellings, TokenStream tokens,
+    std::int64_t characters, std::int64_t nonSpaceCharacters, std::int64_t sentences,
+    std::stop_token stop, const std::function<void(int)>& progress);
 
 // Fills in the readability figures of the metrics (their words already counted).
 void MeasureReadability(const TextAnalysis::Data& data, TextMetrics& metrics);

@@ -251,16 +251,19 @@ struct LineChecker::State {
             }
         }
         if (styles_ != nullptr) {
-            const CheckLemma lemma = cache_.lemmas.Get(
-                normalised, [&] { return LemmaForChecks(*checker_.lexicon, normalised); });
             info.firstLemma = static_cast<std::uint32_t>(lemmaPool_.size());
-            info.lemmaCount = static_cast<std::uint32_t>(lemma.lemmas.size());
             info.firstStyles = static_cast<std::uint32_t>(stylePool_.size());
-            for (const std::u16string& one : lemma.lemmas) {
+            const auto addLemma = [&](std::u16string_view one) {
                 lemmaPool_.push_back(lemmas_.Intern(one));
                 if (const StyleIndex::Entries* entries = styles_->ByLemma(one))
                     stylePool_.push_back(entries);
+            };
+            if (!AddAnalysedLemmas(normalised, addLemma)) {
+                const CheckLemma lemma = cache_.lemmas.Get(
+                    normalised, [&] { return LemmaForChecks(*checker_.lexicon, normalised); });
+                for (const std::u16string& one : lemma.lemmas) addLemma(one);
             }
+            info.lemmaCount = static_cast<std::uint32_t>(lemmaPool_.size()) - info.firstLemma;
             if (const StyleIndex::Entries* entries = styles_->ByForm(normalised))
                 stylePool_.push_back(entries);
             info.styleCount = static_cast<std::uint32_t>(stylePool_.size()) - info.firstStyles;
@@ -288,6 +291,27 @@ struct LineChecker::State {
         }
         info.verdict =
             cache_.spelling.Get(written, [&] { return checker_.speller->Check(written); });
+    }
+
+    // A word of the analysed text has its lemmas in the analysis, found there
+    // as LemmaForChecks would find them, when the analysis asked the same
+    // lexicon: no second look-up in the dictionaries.
+    template <typename Add>
+    bool AddAnalysedLemmas(std::u16string_view normalised, const Add& add) {
+        if (analysis_.lexicon != checker_.lexicon.get()) return false;
+        const std::uint32_t id = analysis_.words.Find(normalised);
+        if (id == kNone || analysis_.candidateStart.size() <= id + 1) return false;
+        const std::span<const std::uint32_t> lemmas = analysis_.CandidatesOf(id);
+        for (const std::uint32_t lemma : lemmas) add(analysis_.lemmas.Word(lemma));
+        if (!lemmas.empty()) return true;
+        // A stem is no lemma: marked, it never meets one.
+        const std::uint32_t stem = analysis_.wordStem[id];
+        const std::u16string_view text = analysis_.StemText(analysis_.stems[stem]);
+        stemScratch_.resize(text.size() + 1);
+        stemScratch_[0] = u'\x01';
+        std::copy(text.begin(), text.end(), stemScratch_.begin() + 1);
+        add(std::u16string_view(stemScratch_));
+        return true;
     }
 
     bool Significant(std::size_t i) const {
@@ -462,6 +486,7 @@ struct LineChecker::State {
     Tokeniser tokeniser_;
     Tokens tokens_;
     std::u16string scratch_;
+    std::u16string stemScratch_;
     WordTable words_;  // the words met, as written
     std::vector<WordInfo> wordInfo_;
     WordTable ungrouped_;  // normalised words that no group of the analysis takes

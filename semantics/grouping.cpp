@@ -28,8 +28,8 @@ void ReportProgress(const std::function<void(int)>& progress, int value) {
 // Looks up words [first, first + out.size()) on several threads.
 void LookUpBlock(const Lemmatiser& lemmatiser, const WordTable& words, std::uint32_t first,
                  std::vector<LemmaCandidates>& out, std::stop_token stop) {
-    constexpr std::size_t kShare = 64;              // words a thread takes at a time
-    constexpr std::size_t kWorthThreads = 256;      // fewer words are looked up on one
+    constexpr std::size_t kShare = 64;          // words a thread takes at a time
+    constexpr std::size_t kWorthThreads = 256;  // fewer words are looked up on one
     constexpr unsigned kMostThreads = 8;
     std::atomic<std::size_t> next{0};
     const unsigned threads = out.size() < kWorthThreads ? 1 : UsefulThreads(kMostThreads);
@@ -192,7 +192,7 @@ void JoinOwnLemmas(const TextAnalysis::Data& data, const WordTable& words,
 }
 
 void FormGroups(TextAnalysis::Data& data, const WordTable& words,
-                std::vector<std::uint32_t> lemmaOf, WordCandidates candidates) {
+                const std::vector<std::uint32_t>& lemmaOf, const WordCandidates& candidates) {
     const Lexicon& lexicon = *data.lexicon;
     const auto n = static_cast<std::uint32_t>(words.size());
     data.lemmaGroup.assign(data.lemmas.size(), WordTable::NotFound);
@@ -271,12 +271,10 @@ std::vector<std::pair<std::uint32_t, std::uint64_t>> MostFrequentSpellings(
 
 }  // namespace
 
-std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, WordTable words,
-                                                        const SpellingCounts& spellings,
-                                                        TokenStream tokens, std::int64_t characters,
-                                                        std::int64_t nonSpaceCharacters,
-                                                        std::stop_token stop,
-                                                        const std::function<void(int)>& progress) {
+std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(
+    const Lexicon& lexicon, WordTable words, const SpellingCounts& spellings, TokenStream tokens,
+    std::int64_t characters, std::int64_t nonSpaceCharacters, std::int64_t sentences,
+    std::stop_token stop, const std::function<void(int)>& progress) {
     auto data = std::make_shared<TextAnalysis::Data>();
     data->lexicon = &lexicon;
     WordCandidates candidates = LookUpCandidates(*data, words, stop, progress);
@@ -284,13 +282,17 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(const Lexicon& lexicon, 
     std::vector<std::uint32_t> lemmaOf = ChooseLemmas(candidates, data->lemmaUse);
     JoinOwnLemmas(*data, words, lemmaOf);
     if (stop.stop_requested()) throw AnalysisCancelled{};
-    FormGroups(*data, words, lemmaOf, std::move(candidates));
+    FormGroups(*data, words, lemmaOf, candidates);
+    data->candidateStart = std::move(candidates.start);
+    data->candidateLemmas = std::move(candidates.lemmas);
+    data->wordStem = std::move(candidates.stemOf);
     ListGroupWords(*data, words);
     data->writtenWithYo = MostFrequentSpellings(words, spellings);
     ReportProgress(progress, 95);
 
     data->words = std::move(words);
     data->tokens = std::move(tokens);
+    data->sentences = sentences;
     data->metrics = Measure(*data, characters, nonSpaceCharacters);
     MeasureReadability(*data, data->metrics);
     ReportProgress(progress, 100);

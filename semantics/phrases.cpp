@@ -22,40 +22,40 @@ std::uint64_t Hash(const Key& key) {
     return h ^ (h >> 32);
 }
 
-// Counts of keys, by open addressing: a phrase count is one probe, mostly.
+// Counts of keys, by open addressing: a phrase count is one probe, mostly. A
+// slot is 16 bytes, so a long text's many phrases take little room; a count
+// of 0 marks a free slot, and a count fits 32 bits (a text of four thousand
+// million words would not fit in memory as word ids anyway).
 class KeyCounter {
 public:
     struct Slot {
         Key key{};
-        std::uint32_t used = 0;
-        std::int64_t count = 0;
+        std::uint32_t count = 0;
     };
 
     explicit KeyCounter(std::size_t expected = 1024)
         : slots_(std::bit_ceil(std::max<std::size_t>(expected * 2, 1024))) {}
 
-    std::int64_t& operator[](const Key& key) {
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.used == 0) {
-                if ((size_ + 1) * 2 > slots_.size()) {
-                    Grow();
-                    return (*this)[key];
-                }
-                slot.used = 1;
-                slot.key = key;
-                ++size_;
-                return slot.count;
+    // `n` is at least 1.
+    void Add(const Key& key, std::int64_t n) {
+        Slot& slot = Find(key);
+        if (slot.count == 0) {
+            if ((size_ + 1) * 2 > slots_.size()) {
+                Grow();
+                Add(key, n);
+                return;
             }
-            if (slot.key == key) return slot.count;
+            slot.key = key;
+            ++size_;
         }
+        slot.count += static_cast<std::uint32_t>(n);
     }
+    std::int64_t Count(const Key& key) { return Find(key).count; }
 
     template <typename Visit>
     void ForEach(Visit&& visit) const {
         for (const Slot& slot : slots_) {
-            if (slot.used != 0) visit(slot.key, slot.count);
+            if (slot.count != 0) visit(slot.key, static_cast<std::int64_t>(slot.count));
         }
     }
     void Clear() {
@@ -64,12 +64,20 @@ public:
     }
 
 private:
+    // The key's slot, or the free slot where it would go.
+    Slot& Find(const Key& key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.count == 0 || slot.key == key) return slot;
+        }
+    }
     void Grow() {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         size_ = 0;
         for (const Slot& slot : old) {
-            if (slot.used != 0) (*this)[slot.key] = slot.count;
+            if (slot.count != 0) Add(slot.key, slot.count);
         }
     }
     std::vector<Slot> slots_;
@@ -135,13 +143,14 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
             const std::uint64_t bit = Hash(phraseKey(wording)) & mask;
             if ((again[bit >> 6] & (1ULL << (bit & 63))) == 0) return;
         }
-        ++wordings[wording];
+        wordings.Add(wording, 1);
     });
     again = {};
 
     KeyCounter phraseCounts;
-    wordings.ForEach(
-        [&](const Key& wording, std::int64_t count) { phraseCounts[phraseKey(wording)] += count; });
+    wordings.ForEach([&](const Key& wording, std::int64_t count) {
+        phraseCounts.Add(phraseKey(wording), count);
+    });
 
     // The wordings of the phrases that are kept, by phrase; their texts are
     // made only for the rows, so a long text's many phrases take little room.
@@ -154,7 +163,7 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
     std::vector<Wording> kept;
     wordings.ForEach([&](const Key& wording, std::int64_t count) {
         const Key phrase = phraseKey(wording);
-        const std::int64_t phraseCount = phraseCounts[phrase];
+        const std::int64_t phraseCount = phraseCounts.Count(phrase);
         if (phraseCount >= options.minRepeats)
             kept.push_back({phrase, wording, count, phraseCount});
     });

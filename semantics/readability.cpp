@@ -85,11 +85,7 @@ void MeasureReadability(const TextAnalysis::Data& data, TextMetrics& m) {
         counts.letters += LettersOf(word) * count;
         if (syllables >= kComplexWordSyllables) counts.complexWords += count;
     }
-    // A mark stands before every sentence but the first.
-    std::int64_t marks = 0;
-    data.tokens.ForEach(
-        [&marks](std::uint32_t id) { marks += id == detail::IdStream::SentenceMark; });
-    counts.sentences = m.words > 0 ? marks + 1 : 0;
+    counts.sentences = m.words > 0 ? data.sentences : 0;
 
     const Readability r = semantics::MeasureReadability(counts);
     m.sentences = counts.sentences;

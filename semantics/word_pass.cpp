@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -50,6 +51,15 @@ const char* FindLastLineBreak(const char* first, const char* last) {
     return nullptr;
 }
 
+// How a chunk's words begin: whether it has any, and whether its first starts a
+// sentence. The text's sentences are its words that start one, and one more
+// when its very first word does not (a first chunk without words, then a cut
+// inside a long line).
+struct ChunkStart {
+    bool hasWords = false;
+    bool sentenceStart = false;
+};
+
 // One lane of the pass: a tokeniser and a vocabulary of its own.
 struct Lane {
     Tokeniser tokeniser;
@@ -59,6 +69,7 @@ struct Lane {
     std::vector<std::uint64_t> hashes;
     std::int64_t characters = 0;
     std::int64_t nonSpaceCharacters = 0;
+    std::int64_t sentenceStarts = 0;
 
     // A lane works on its own thread, one chunk at a time, so that its
     // allocations stay in one of the allocator's arenas. Where the system
@@ -122,9 +133,13 @@ private:
     std::jthread thread_;
 
 public:
-    void Tokenise(std::string_view segment, IdStream* out) {
+    void Tokenise(std::string_view segment, IdStream* out, ChunkStart& start) {
         tokens.Clear();
         tokeniser.Tokenise(segment, tokens);
+        if (!start.hasWords && !tokens.words.empty()) {
+            start.hasWords = true;
+            start.sentenceStart = tokens.words.front().sentenceStart;
+        }
         characters += tokens.characters;
         nonSpaceCharacters += tokens.nonSpaceCharacters;
         // Most look-ups of rare words miss the cache: ask for the slots of
@@ -140,6 +155,7 @@ public:
             if (i + kAhead < n) words.Prefetch(hashes[i + kAhead]);
             const TokenisedWord& word = tokens.words[i];
             const std::uint32_t id = words.Add(tokens.Word(word), hashes[i]);
+            sentenceStarts += word.sentenceStart ? 1 : 0;
             if (out != nullptr) {
                 if (word.sentenceStart) out->Push(IdStream::SentenceMark);
                 out->Push(id);
@@ -152,7 +168,8 @@ public:
     }
 
     // A chunk of whole segments, in segments of about kSegmentBytes.
-    void Run(std::string_view chunk, bool afterLineBreak, IdStream* out, std::stop_token stop) {
+    void Run(std::string_view chunk, bool afterLineBreak, IdStream* out, ChunkStart& start,
+             std::stop_token stop) {
         tokeniser.SetSentenceEnded(afterLineBreak);
         std::size_t at = 0;
         while (at < chunk.size()) {
@@ -162,7 +179,7 @@ public:
                                   ? FindCut(chunk, at, kSegmentBytes, lineBreak)
                                   : std::string_view::npos;
             if (cut == std::string_view::npos) cut = chunk.size();
-            Tokenise(chunk.substr(at, cut - at), out);
+            Tokenise(chunk.substr(at, cut - at), out, start);
             at = cut;
         }
     }
@@ -189,12 +206,13 @@ public:
         auto& ids = chunks_.emplace_back(
             wordOrder_ == WordOrder::Kept ? std::make_unique<IdStream>() : nullptr);
         IdStream* out = ids.get();
+        ChunkStart& start = starts_.emplace_back();
         if (lanes_.size() == 1) {
-            lane.Run(chunk, afterLineBreak, out, stop_);
+            lane.Run(chunk, afterLineBreak, out, start, stop_);
             return;
         }
-        lane.Post([&lane, chunk, afterLineBreak, out, owner, this] {
-            lane.Run(chunk, afterLineBreak, out, stop_);
+        lane.Post([&lane, chunk, afterLineBreak, out, &start, owner, this] {
+            lane.Run(chunk, afterLineBreak, out, start, stop_);
         });
     }
 
@@ -216,14 +234,20 @@ public:
             maps[l] = std::move(map);
             first.characters += other.characters;
             first.nonSpaceCharacters += other.nonSpaceCharacters;
+            first.sentenceStarts += other.sentenceStarts;
             other.words = WordTable();
         }
+        const auto firstChunk = std::find_if(starts_.begin(), starts_.end(),
+                                             [](const ChunkStart& c) { return c.hasWords; });
+        if (firstChunk != starts_.end() && !firstChunk->sentenceStart) ++first.sentenceStarts;
+        starts_.clear();
         TokenStream ids;
         for (std::size_t c = 0; c < chunks_.size() && wordOrder_ == WordOrder::Kept; ++c)
             ids.Append(std::move(chunks_[c]), maps[c % lanes_.size()]);
         chunks_.clear();
         return BuildAnalysis(lexicon_, std::move(first.words), first.spellings, std::move(ids),
-                             first.characters, first.nonSpaceCharacters, stop_, progress);
+                             first.characters, first.nonSpaceCharacters, first.sentenceStarts,
+                             stop_, progress);
     }
 
 private:
@@ -231,6 +255,7 @@ private:
     std::stop_token stop_;
     WordOrder wordOrder_;
     std::vector<std::unique_ptr<IdStream>> chunks_;
+    std::deque<ChunkStart> starts_;  // by chunk; a lane writes its chunk's while it runs
     // Last, so that the lanes finish their chunks (on a cancellation, say)
     // before the chunks' ids go.
     std::vector<Lane> lanes_;

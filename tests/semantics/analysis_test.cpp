@@ -232,7 +232,8 @@ std::string Summary(const TextAnalysis& analysis) {
     const TextMetrics m = analysis.Metrics();
     std::string out = std::to_string(m.characters) + " " +
                       std::to_string(m.charactersWithoutSpaces) + " " + std::to_string(m.words) +
-                      " " + std::to_string(m.distinctWords) + " | ";
+                      " " + std::to_string(m.distinctWords) + " " + std::to_string(m.sentences) +
+                      " | ";
     out += Show(analysis.Core({.keepFunctionWords = true, .minLength = 1, .minRepeats = 1}));
     out += "| " + Show(analysis.Phrases(2, {.minRepeats = 1}));
     out += "| " + Show(analysis.Phrases(3, {.minRepeats = 1}));
@@ -286,6 +287,32 @@ TEST(AnalysisTest, SmallChunksOnBothLanesGiveTheSameResult) {
     const std::string chunked = Summary(analyser.Finish());
     detail::SetChunkSize(4 << 20);
     EXPECT_EQ(chunked, expected);
+}
+
+TEST(AnalysisTest, SentencesAreCountedWhetherOrNotTheWordOrderIsKept) {
+    const auto lexicon = MakeLexicon();
+    // The second text's first chunk holds no word, and the next one starts
+    // inside its line: its first word starts the first sentence all the same.
+    const struct {
+        Text text;
+        std::int64_t sentences;
+    } cases[] = {
+        {Utf8ToCp1251(kScience), 3},
+        {Text(5000, '7') + Utf8ToCp1251(" сад цветёт. Сад\r\nяблоня"), 3},
+        {Text("12 34\n"), 0},
+    };
+    detail::SetChunkSize(1000);
+    for (const auto& [text, sentences] : cases) {
+        EXPECT_EQ(AnalyseText(text, *lexicon).Metrics().sentences, sentences);
+        for (const WordOrder order : {WordOrder::Kept, WordOrder::Dropped}) {
+            TextAnalyser analyser(*lexicon, order);
+            for (std::size_t at = 0; at < text.size(); at += 37)
+                analyser.Feed(std::string_view(text).substr(at, 37));
+            EXPECT_EQ(analyser.Finish().Metrics().sentences, sentences)
+                << (order == WordOrder::Kept ? "kept" : "dropped");
+        }
+    }
+    detail::SetChunkSize(4 << 20);
 }
 
 TEST(AnalysisTest, RowsTieInRussianAlphabeticalOrder) {
