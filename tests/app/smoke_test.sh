@@ -18,8 +18,10 @@ export QT_QPA_PLATFORM=xcb
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 cd "$workdir"
-# What the window remembers stays in the test's folder.
+# What the window remembers stays in the test's folder: its settings, and its session, whose
+# work left unsaved by another run would otherwise be offered back in a question on start.
 export XDG_CONFIG_HOME="$workdir/config"
+export XDG_STATE_HOME="$workdir/state"
 
 "$binary" &
 pid=$!
