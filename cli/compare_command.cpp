@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -111,9 +112,9 @@ void RunCompare(const CliCall& call, std::istream& in, std::ostream& out, std::o
     } else {
         err << kProgram << LengthLine(comparison.length, comparison.pages) << "\n";
     }
-    TableWriter table(out, call.format, call.csvStyle,
-                      {"lemma", "pages", "df", "median", "q1", "q3", "mine", "mine_per_1000",
-                       "target_min", "target_max", "status"});
+    TableWriter table(
+        out, call.format, call.csvStyle,
+        {std::begin(semantics::kCompareColumns), std::end(semantics::kCompareColumns)});
     for (const semantics::CompareRow& row : comparison.rows) {
         table.Row({std::string_view(row.lemma), row.pages, Decimal{row.df}, Decimal{row.median},
                    Decimal{row.q1}, Decimal{row.q3}, row.mine, Decimal{row.minePer1000},

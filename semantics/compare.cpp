@@ -244,13 +244,6 @@ Comparison CompetitorPages::Compare(const Vocabulary& mine) const {
 
 namespace {
 
-// The same file by any path: its canonical path where it has one.
-std::string FileIdentity(const std::string& file) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, error);
-    return error ? file : canonical.string();
-}
-
 std::string Reason(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const FileError*>(&error);
         fileError != nullptr && !fileError->reason().empty())
@@ -260,32 +253,39 @@ std::string Reason(const std::exception& error) {
 
 }  // namespace
 
-std::vector<PageOutcome> AddPageFiles(CompetitorPages& pages, std::span<const std::string> files,
-                                      const PageReader& read, const Lexicon& lexicon,
-                                      std::stop_token stop,
-                                      const std::function<void(int, int)>& progress) {
+std::string PageFileIdentity(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, error);
+    return error ? file : canonical.string();
+}
+
+std::vector<PageOutcome> ReadPageFiles(std::span<const std::string> files, const PageReader& read,
+                                       const Lexicon& lexicon, const CompareOptions& options,
+                                       const PageSink& sink, std::stop_token stop,
+                                       const std::function<void(int, int)>& progress) {
     std::vector<PageOutcome> outcomes;
     std::unordered_set<std::string> seen;
     for (const std::string& file : files) {
-        if (seen.insert(FileIdentity(file)).second) outcomes.emplace_back().fileName = file;
+        if (seen.insert(PageFileIdentity(file)).second) outcomes.emplace_back().fileName = file;
     }
     const int total = static_cast<int>(outcomes.size());
     std::atomic<int> next = 0;
     std::atomic<int> done = 0;
-    std::mutex adding;
+    std::mutex handing;
     const auto work = [&] {
         for (int i = next++; i < total && !stop.stop_requested(); i = next++) {
-            PageOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
+            const auto index = static_cast<std::size_t>(i);
+            PageOutcome& outcome = outcomes[index];
             try {
                 TextAnalyser analyser(lexicon);
                 outcome.encoding = read(outcome.fileName, [&](std::string_view part) {
                     if (stop.stop_requested()) throw AnalysisCancelled{};
                     analyser.Feed(part);
                 });
-                const Vocabulary vocabulary = VocabularyOf(analyser.Finish(), pages.Options());
+                Vocabulary vocabulary = VocabularyOf(analyser.Finish(), options);
                 outcome.words = vocabulary.words;
-                const std::lock_guard lock(adding);
-                pages.Add(vocabulary);
+                const std::lock_guard lock(handing);
+                sink(index, std::move(vocabulary));
             } catch (const AnalysisCancelled&) {
                 throw;
             } catch (const std::bad_alloc&) {
@@ -299,6 +299,15 @@ std::vector<PageOutcome> AddPageFiles(CompetitorPages& pages, std::span<const st
     RunOnThreads(UsefulThreads(2), work);
     if (stop.stop_requested()) throw AnalysisCancelled{};
     return outcomes;
+}
+
+std::vector<PageOutcome> AddPageFiles(CompetitorPages& pages, std::span<const std::string> files,
+                                      const PageReader& read, const Lexicon& lexicon,
+                                      std::stop_token stop,
+                                      const std::function<void(int, int)>& progress) {
+    return ReadPageFiles(
+        files, read, lexicon, pages.Options(),
+        [&pages](std::size_t, Vocabulary&& vocabulary) { pages.Add(vocabulary); }, stop, progress);
 }
 
 std::vector<std::string> PageFilesIn(const std::string& folder) {

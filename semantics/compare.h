@@ -75,6 +75,11 @@ struct CompareRow {
     CompareStatus status = CompareStatus::Ok;
 };
 
+// The names of a row's fields, in order, as the command line and the window's CSV head them.
+inline constexpr std::string_view kCompareColumns[] = {
+    "lemma", "pages",         "df",         "median",     "q1",    "q3",
+    "mine",  "mine_per_1000", "target_min", "target_max", "status"};
+
 // The pages' words against the text's.
 struct LengthSummary {
     double median = 0;
@@ -130,6 +135,24 @@ struct PageOutcome {
     std::string encoding{};
     std::string error{};  // why it could not be read; empty when it was
 };
+
+// The same file by any path: its canonical path where it has one.
+std::string PageFileIdentity(const std::string& file);
+
+// Hands over one page read: its place in the outcomes and its vocabulary.
+using PageSink = std::function<void(std::size_t index, Vocabulary&& vocabulary)>;
+
+// Reads and analyses the pages on the machine's cores (at most two at once,
+// each analysed once), hands each one read to `sink` (one at a time, from any
+// thread, as soon as it is read), and returns what became of each, in the
+// order given. A page named twice (by any path to the same file) is read once
+// and listed once. `progress` gets the pages done and the total, from any
+// thread. A triggered stop token ends it soon with AnalysisCancelled; the
+// pages handed over by then stay handed over.
+std::vector<PageOutcome> ReadPageFiles(std::span<const std::string> files, const PageReader& read,
+                                       const Lexicon& lexicon, const CompareOptions& options,
+                                       const PageSink& sink, std::stop_token stop = {},
+                                       const std::function<void(int, int)>& progress = {});
 
 // Reads and analyses the pages on the machine's cores (at most two at once,
 // each analysed once), adds each one read to `pages`, and returns what became

@@ -12,7 +12,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <new>
-#include <set>
 #include <utility>
 
 #include "semantics/user_function_words.h"
@@ -26,6 +25,7 @@
 #include "ui/fields_model.h"
 #include "ui/file_dialogs.h"
 #include "ui/function_words_dialog.h"
+#include "ui/keyword_adding.h"
 #include "ui/label_color.h"
 #include "ui/save_file.h"
 #include "ui/table_export.h"
@@ -585,16 +585,10 @@ void AnalysisPage::ButtonAddToKeywordsClick() {
     RunHandler(this, [this] {
         // Rows of a text that has changed since are not the text's words any more.
         if (core_->IsOutdated()) return;
-        std::set<QString> present;
-        for (int row = 0; row < keywords_.count(); ++row)
-            present.insert(keywords_.item(row)->text());
-        QStringList added;
-        for (const int row : SelectedRowsInOrder(*ui_->TreeViewCore->selectionModel())) {
-            const QString& word = core_->Row(row).text;
-            // A word already in the list is not added twice.
-            if (present.insert(word).second) added.append(word);
-        }
-        keywords_.addItems(added);
+        QStringList words;
+        for (const int row : SelectedRowsInOrder(*ui_->TreeViewCore->selectionModel()))
+            words.append(core_->Row(row).text);
+        AddNewKeywords(keywords_, words);
     });
 }
 

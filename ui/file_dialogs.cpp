@@ -57,6 +57,34 @@ const SystemFileDialogs::Settings SystemFileDialogs::kProjectOpenDialog = {
     kProjectSaveDialog.fileTypes, QStringLiteral("projects"), QString(), false, UserDocumentsFolder,
 };
 
+const SystemFileDialogs::Settings SystemFileDialogs::kPagesOpenDialog = {
+    QStringLiteral("Страницы и тексты (*.htm; *.html; *.txt)|*.htm;*.html;*.txt|"
+                   "Все файлы (*.*)|*.*"),
+    QStringLiteral("examples"),
+    QString(),
+    false,
+    [] { return InstalledExamplesFolder(); },
+    Settings::Pick::SeveralFiles,
+};
+
+const SystemFileDialogs::Settings SystemFileDialogs::kPageFolderDialog = {
+    QString(),
+    QStringLiteral("examples"),
+    QString(),
+    false,
+    [] { return InstalledExamplesFolder(); },
+    Settings::Pick::Folder,
+};
+
+const SystemFileDialogs::Settings SystemFileDialogs::kBriefSaveDialog = {
+    QStringLiteral("Страница HTML (*.html)|*.html;*.htm|Таблицы CSV (*.csv)|*.csv|"
+                   "CSV для Excel (*.csv)|*.csv"),
+    QStringLiteral("projects"),
+    QStringLiteral("html"),
+    true,
+    UserDocumentsFolder,
+};
+
 std::vector<FileTypeChoice> ParseFileTypes(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     std::vector<FileTypeChoice> choices;
@@ -120,8 +148,9 @@ QString StartFolder(const SystemFileDialogs::Settings& settings) {
     return QDir::currentPath();
 }
 
-std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
-                                     SystemFileDialogs::Memory& memory) {
+QStringList RunFilesDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
+                           SystemFileDialogs::Memory& memory) {
+    using Pick = SystemFileDialogs::Settings::Pick;
     const std::vector<FileTypeChoice> choices = ParseFileTypes(settings.fileTypes);
     QStringList nameFilters;
     for (const FileTypeChoice& choice : choices) nameFilters.append(QtNameFilter(choice));
@@ -130,7 +159,18 @@ std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Se
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(settings.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    switch (settings.pick) {
+        case Pick::OneFile:
+            dialog.setFileMode(QFileDialog::AnyFile);
+            break;
+        case Pick::SeveralFiles:
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            break;
+        case Pick::Folder:
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            break;
+    }
     dialog.setDefaultSuffix(settings.defaultSuffix);
     dialog.setNameFilters(nameFilters);
     ShowChoiceNames(dialog, choices);
@@ -147,9 +187,9 @@ std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Se
         dialog.selectFile(memory.fileName);
     }
 
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
+    if (files.isEmpty()) return {};
 
     memory.fileName = files.first();
     const QString chosenType = dialog.selectedNameFilter();
@@ -158,7 +198,14 @@ std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Se
             memory.fileTypeIndex = static_cast<int>(i);
         }
     }
-    return memory.fileName;
+    return files;
+}
+
+std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
+                                     SystemFileDialogs::Memory& memory) {
+    const QStringList files = RunFilesDialog(owner, settings, memory);
+    if (files.isEmpty()) return std::nullopt;
+    return files.first();
 }
 
 std::optional<QString> SystemFileDialogs::ChooseFileToOpen(QWidget* owner) {
@@ -187,6 +234,22 @@ std::optional<QString> SystemFileDialogs::ChooseProjectToSave(QWidget* owner) {
 
 std::optional<QString> SystemFileDialogs::ChooseProjectToOpen(QWidget* owner) {
     return RunFileDialog(owner, kProjectOpenDialog, ProjectDialog);
+}
+
+QStringList SystemFileDialogs::ChoosePagesToOpen(QWidget* owner) {
+    return RunFilesDialog(owner, kPagesOpenDialog, PagesDialog);
+}
+
+std::optional<QString> SystemFileDialogs::ChoosePageFolder(QWidget* owner) {
+    return RunFileDialog(owner, kPageFolderDialog, PagesDialog);
+}
+
+std::optional<BriefFile> SystemFileDialogs::ChooseBriefToSave(QWidget* owner) {
+    std::optional<QString> fileName = RunFileDialog(owner, kBriefSaveDialog, BriefSaveDialog);
+    if (!fileName) return std::nullopt;
+    const int type = BriefSaveDialog.fileTypeIndex;
+    return BriefFile{*fileName, type != kBriefCsvType && type != kBriefExcelType,
+                     type == kBriefExcelType ? CsvStyle::ExcelRussian : CsvStyle::Rfc4180};
 }
 
 bool ReplacesAnotherFile(const QString& fileName, const QString& writtenLast) {

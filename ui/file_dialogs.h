@@ -17,6 +17,13 @@ struct TableFile {
     CsvStyle style = CsvStyle::Rfc4180;
 };
 
+// The file the comparison's brief is saved to: a page for a browser, or a CSV table in a style.
+struct BriefFile {
+    QString fileName;
+    bool html = true;
+    CsvStyle style = CsvStyle::Rfc4180;
+};
+
 // The file dialogs of the window, behind one interface so that tests can answer them.
 class FileDialogs {
 public:
@@ -42,6 +49,14 @@ public:
     virtual std::optional<QString> ChooseProjectToSave(QWidget* owner) = 0;
     virtual std::optional<QString> ChooseProjectToOpen(QWidget* owner) = 0;
 
+    // The competitors' pages to add: the full names of the chosen files, none when the user
+    // cancels.
+    virtual QStringList ChoosePagesToOpen(QWidget* owner) = 0;
+    // A folder of competitors' pages: its full name, or nothing.
+    virtual std::optional<QString> ChoosePageFolder(QWidget* owner) = 0;
+    // The file a brief for a copywriter is saved to, with its kind, or nothing.
+    virtual std::optional<BriefFile> ChooseBriefToSave(QWidget* owner) = 0;
+
     // Asked before the page replaces a file that exists and is not the one it was saved to
     // last: true to replace it. The question is the window's, not the dialog's, since only
     // the window knows which file it wrote.
@@ -53,6 +68,7 @@ bool ReplacesAnotherFile(const QString& fileName, const QString& writtenLast);
 
 inline const QString& ChosenFileName(const QString& fileName) { return fileName; }
 inline const QString& ChosenFileName(const TableFile& file) { return file.fileName; }
+inline const QString& ChosenFileName(const BriefFile& file) { return file.fileName; }
 
 // Asks with `choose` for a file to write until the user picks one that may be written: one that
 // does not exist, the one this window wrote last (`writtenLast`), or another that the user
@@ -90,6 +106,8 @@ public:
         // Where the dialog starts when the current folder has no initial folder (the
         // program started from the desktop menu, in the home folder); empty for none.
         QString (*fallbackFolder)() = nullptr;
+        // What the dialog picks: one file, several existing files, or a folder.
+        enum class Pick { OneFile, SeveralFiles, Folder } pick = Pick::OneFile;
     };
     struct Memory {
         QString fileName;
@@ -104,6 +122,12 @@ public:
     static const Settings kKeywordListSaveDialog;
     static const Settings kProjectSaveDialog;
     static const Settings kProjectOpenDialog;
+    static const Settings kPagesOpenDialog;
+    static const Settings kPageFolderDialog;
+    static const Settings kBriefSaveDialog;
+    // The brief dialog's file types: a page, a CSV table, CSV for a Russian spreadsheet.
+    static constexpr int kBriefCsvType = 1;
+    static constexpr int kBriefExcelType = 2;
 
     std::optional<QString> ChooseFileToOpen(QWidget* owner) override;
     std::optional<QString> ChooseFileToSave(QWidget* owner) override;
@@ -111,6 +135,9 @@ public:
     std::optional<QString> ChooseKeywordListToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToOpen(QWidget* owner) override;
+    QStringList ChoosePagesToOpen(QWidget* owner) override;
+    std::optional<QString> ChoosePageFolder(QWidget* owner) override;
+    std::optional<BriefFile> ChooseBriefToSave(QWidget* owner) override;
 
 private:
     Memory OpenDialog1;
@@ -118,6 +145,8 @@ private:
     Memory TableSaveDialog;
     Memory KeywordListSaveDialog;
     Memory ProjectDialog;
+    Memory PagesDialog;
+    Memory BriefSaveDialog;
 };
 
 // The sample texts installed with the program: share/quillmark/examples beside the bin
@@ -137,5 +166,8 @@ QString StartFolder(const SystemFileDialogs::Settings& settings);
 // memory when the user confirms a file.
 std::optional<QString> RunFileDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
                                      SystemFileDialogs::Memory& memory);
+// The same for a dialog that may pick several files: all that were chosen, none on cancel.
+QStringList RunFilesDialog(QWidget* owner, const SystemFileDialogs::Settings& settings,
+                           SystemFileDialogs::Memory& memory);
 
 }  // namespace quillmark::ui

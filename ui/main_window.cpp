@@ -16,6 +16,7 @@
 
 #include "text/integer.h"
 #include "ui/analysis_page.h"
+#include "ui/competitors_page.h"
 #include "ui/error_display.h"
 #include "ui/field_length.h"
 #include "ui/file_dialogs.h"
@@ -84,6 +85,19 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     analysisPage_ =
         new AnalysisPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1);
     ui_->PageControl1->addTab(analysisPage_, QStringLiteral("3. Анализ текста"));
+    competitorsPage_ =
+        new CompetitorsPage(*ui_->MemoText, *ui_->ListBoxKeywords, dialogs_, ui_->PageControl1);
+    ui_->PageControl1->addTab(competitorsPage_, QStringLiteral("4. Конкуренты"));
+    {
+        // Both pages read with the same dictionaries, opened once.
+        auto opened = std::make_shared<std::shared_ptr<const semantics::Lexicon>>();
+        const auto openOnce = [opened] {
+            if (!*opened) *opened = semantics::Lexicon::LoadInstalled();
+            return *opened;
+        };
+        analysisPage_->SetLexiconLoader(openOnce);
+        competitorsPage_->SetLexiconLoader(openOnce);
+    }
     // A message of the third page stands in the status bar over the counts while it lasts.
     connect(
         analysisPage_, &AnalysisPage::StatusMessage, ui_->StatusBar1,
@@ -171,6 +185,8 @@ void TForm1::ShowGuide() {
         part = QStringLiteral("page");
     } else if (qobject_cast<const AnalysisPage*>(page) != nullptr) {
         part = QStringLiteral("analysis");
+    } else if (page == competitorsPage_) {
+        part = QStringLiteral("competitors");
     }
     if (guide_ == nullptr) {
         guide_ = new GuideWindow(FindGuide(QCoreApplication::applicationDirPath()), this);

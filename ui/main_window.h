@@ -27,6 +27,7 @@ class TForm1;
 namespace quillmark::ui {
 
 class AnalysisPage;
+class CompetitorsPage;
 class FileDialogs;
 class GuideWindow;
 class PageEntryWatch;
@@ -173,6 +174,7 @@ private:
     // The status bar has said that the analysis counts a page's scripts and styles.
     bool hiddenTextNoticeShown_ = false;
     AnalysisPage* analysisPage_ = nullptr;
+    CompetitorsPage* competitorsPage_ = nullptr;
     // What the status bar's encoding panel names, and whether its count is the text box's.
     QString shownEncodingName_;
     bool shownCountIsTextFiles_ = false;
@@ -191,8 +193,8 @@ private:
     std::vector<KeywordListStep> keywordListSteps_;
     QString keywordListFileName_;  // the file the list was saved to last
     ProjectState fresh_;           // what a new window holds
-    // What the window holds of a restored state without showing it (competitor pages, fields
-    // of newer versions), to write back with the rest.
+    // What the window holds of a restored state without showing it (fields of newer versions),
+    // to write back with the rest.
     ProjectState carried_;
     QString projectFileName_;       // the project saved or opened last
     bool workIsInProject_ = false;  // nothing changed since then

@@ -16,6 +16,8 @@
 #include "ui/analysis_page.h"
 #include "ui/error_display.h"
 #include "ui/main_window.h"
+
+#include "ui/competitors_page.h"
 #include "ui/program_data.h"
 #include "ui/results_model.h"
 #include "ui/settings.h"
@@ -49,6 +51,7 @@ void TForm1::SetUpEncodings() {
             &TForm1::MemoTextContextPopup);
     connect(ui_->CheckBoxPageUtf8, &QCheckBox::clicked, this, &TForm1::CheckBoxPageUtf8Click);
     visibleTextOnly_ = VisibleTextOnly();
+    competitorsPage_->SetVisibleTextOnly(visibleTextOnly_);
     // Typed, pasted or replaced: the text no longer is the file's as read. A file being read
     // changes the box first and then shows its own count.
     connect(ui_->MemoText->document(), &QTextDocument::contentsChanged, this, [this] {
@@ -148,6 +151,7 @@ void TForm1::MemoTextVisibleTextClick(bool checked) {
     RunHandler(this, [this, checked] {
         visibleTextOnly_ = checked;
         SetVisibleTextOnly(checked);
+        competitorsPage_->SetVisibleTextOnly(checked);
     });
 }
 

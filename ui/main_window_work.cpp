@@ -15,6 +15,7 @@
 #include "project/work.h"
 #include "text/error.h"
 #include "ui/analysis_page.h"
+#include "ui/competitors_page.h"
 #include "ui/error_display.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
@@ -80,6 +81,7 @@ void TForm1::SetUpWork() {
         watch(model, &QAbstractItemModel::layoutChanged);
     }
     watch(&Analysis(), &AnalysisPage::OptionsEdited);
+    watch(competitorsPage_, &CompetitorsPage::PagesEdited);
 
     connect(new QShortcut(kSaveProjectKeys, this), &QShortcut::activated, this,
             &TForm1::SaveProjectClick);
@@ -139,6 +141,9 @@ ProjectState TForm1::CurrentState() const {
     page.saved = !ui_->MemoHTMLCode->document()->isModified();
 
     state.analysis = Analysis().Options();
+    state.competitors.clear();
+    for (const QString& file : competitorsPage_->PageFiles())
+        state.competitors.push_back({.address = {file.toStdString()}});
     return state;
 }
 
@@ -156,7 +161,6 @@ bool TForm1::HoldsWork(const ProjectState& state) const {
 void TForm1::RestoreWork(const ProjectState& state) {
     restoring_ = true;
     carried_ = {};
-    carried_.competitors = state.competitors;
     carried_.unknownFields = state.unknownFields;
 
     const SourceState& source = state.source;
@@ -197,6 +201,10 @@ void TForm1::RestoreWork(const ProjectState& state) {
     saveFileName_ = writtenFileName_;
 
     Analysis().SetOptions(state.analysis);
+    QStringList competitors;
+    for (const CompetitorPage& page : state.competitors)
+        competitors.append(QString::fromStdString(page.address.bytes));
+    competitorsPage_->SetPageFiles(competitors);
     restoring_ = false;
     emit WorkChanged();
 }

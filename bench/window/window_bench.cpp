@@ -59,6 +59,11 @@ public:
     }
     std::optional<QString> ChooseProjectToSave(QWidget* /*owner*/) override { return std::nullopt; }
     std::optional<QString> ChooseProjectToOpen(QWidget* /*owner*/) override { return std::nullopt; }
+    QStringList ChoosePagesToOpen(QWidget* /*owner*/) override { return {}; }
+    std::optional<QString> ChoosePageFolder(QWidget* /*owner*/) override { return std::nullopt; }
+    std::optional<quillmark::ui::BriefFile> ChooseBriefToSave(QWidget* /*owner*/) override {
+        return std::nullopt;
+    }
     QString openName;
 };
 

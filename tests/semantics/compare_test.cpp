@@ -249,5 +249,26 @@ TEST(CompareTest, PagesAreReadOnceEachAndAFaultyPageIsNamed) {
                  AnalysisCancelled);
 }
 
+TEST(CompareTest, EachPageReadIsHandedOverByItsPlaceAmongTheOutcomes) {
+    const auto lexicon = MakeLexicon();
+    const PageReader read = [](const std::string& name,
+                               const std::function<void(std::string_view)>& part) {
+        if (name == "missing.txt") throw FileError("Cannot open file " + name, "No such file");
+        part(Utf8ToCp1251(name == "a.txt" ? "Сад и сады." : "Яблоня в саду у дома."));
+        return std::string("UTF-8");
+    };
+    std::map<std::size_t, std::int64_t> handed;  // place: words
+    const std::vector<std::string> names = {"a.txt", "missing.txt", "a.txt", "b.txt"};
+    const std::vector<PageOutcome> outcomes = ReadPageFiles(
+        names, read, *lexicon, CompareOptions{}, [&](std::size_t index, Vocabulary&& vocabulary) {
+            EXPECT_FALSE(handed.contains(index));
+            handed[index] = vocabulary.words;
+        });
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(handed, (std::map<std::size_t, std::int64_t>{{0, 3}, {2, 5}}));
+    EXPECT_EQ(outcomes[2].fileName, "b.txt");
+    EXPECT_EQ(outcomes[2].words, 5);
+}
+
 }  // namespace
 }  // namespace quillmark::semantics

@@ -67,6 +67,24 @@ std::optional<QString> ScriptedFileDialogs::ChooseProjectToOpen(QWidget* /*owner
     return TakeAnswer(projectOpenAnswers);
 }
 
+QStringList ScriptedFileDialogs::ChoosePagesToOpen(QWidget* /*owner*/) {
+    if (pagesAnswers.empty()) return {};
+    QStringList files = pagesAnswers.front();
+    pagesAnswers.pop_front();
+    return files;
+}
+
+std::optional<QString> ScriptedFileDialogs::ChoosePageFolder(QWidget* /*owner*/) {
+    return TakeAnswer(folderAnswers);
+}
+
+std::optional<BriefFile> ScriptedFileDialogs::ChooseBriefToSave(QWidget* /*owner*/) {
+    if (briefAnswers.empty()) return std::nullopt;
+    BriefFile file = briefAnswers.front();
+    briefAnswers.pop_front();
+    return file;
+}
+
 bool ScriptedFileDialogs::ConfirmReplace(QWidget* /*owner*/, const QString& fileName) {
     replaceQuestions.append(fileName);
     if (replaceAnswers.empty()) return true;

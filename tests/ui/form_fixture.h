@@ -39,6 +39,10 @@ public:
     std::optional<QString> ChooseKeywordListToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToSave(QWidget* owner) override;
     std::optional<QString> ChooseProjectToOpen(QWidget* owner) override;
+    // The competitors' pages: each answer a list of files (empty cancels), a folder, a brief.
+    QStringList ChoosePagesToOpen(QWidget* owner) override;
+    std::optional<QString> ChoosePageFolder(QWidget* owner) override;
+    std::optional<BriefFile> ChooseBriefToSave(QWidget* owner) override;
 
     // Answers the question before a file is replaced from replaceAnswers; yes when it is empty.
     bool ConfirmReplace(QWidget* owner, const QString& fileName) override;
@@ -50,6 +54,9 @@ public:
     std::deque<QString> projectSaveAnswers;
     std::deque<QString> projectOpenAnswers;
     std::deque<CsvStyle> tableSaveStyles;
+    std::deque<QStringList> pagesAnswers;
+    std::deque<QString> folderAnswers;
+    std::deque<BriefFile> briefAnswers;
     std::deque<bool> replaceAnswers;
     int openCalls = 0;
     int saveCalls = 0;

@@ -160,12 +160,14 @@ TEST_F(LayoutTest, WindowIsFixedCentredAndOpensOnTheFirstPage) {
               frame.width() + frame.height() + 2);
 
     auto& pages = *Find<QTabWidget>("PageControl1");
-    EXPECT_EQ(pages.count(), 3);
+    EXPECT_EQ(pages.count(), 4);
     EXPECT_EQ(pages.currentWidget(), Find<QWidget>("TabSheet1"));
     EXPECT_EQ(pages.tabText(0).toStdString(), "1. Поиск слов");
     EXPECT_EQ(pages.tabText(1).toStdString(), "2. Создание странички");
     EXPECT_EQ(pages.tabText(2).toStdString(), "3. Анализ текста");
     EXPECT_EQ(pages.widget(2), Find<QWidget>("TabSheet3"));
+    EXPECT_EQ(pages.tabText(3).toStdString(), "4. Конкуренты");
+    EXPECT_EQ(pages.widget(3), Find<QWidget>("TabSheet4"));
 
     // The window always opens on the first page, whichever page was active before.
     pages.setCurrentIndex(1);
