@@ -16,6 +16,7 @@
 
 #include "text/integer.h"
 #include "ui/analysis_page.h"
+#include "ui/editor_window.h"
 #include "ui/error_display.h"
 #include "ui/field_length.h"
 #include "ui/file_dialogs.h"
@@ -88,6 +89,7 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     connect(
         analysisPage_, &AnalysisPage::StatusMessage, ui_->StatusBar1,
         [statusBar = ui_->StatusBar1](const QString& message) { statusBar->showMessage(message); });
+    SetUpEditor();
     SetUpWindow();
     SetUpResultsList();
     ConnectHandlers();
@@ -96,6 +98,9 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The editor shows the text box's document: it goes while the text box is still there.
+    delete editor_;
+    editor_ = nullptr;
     // The child widgets are destroyed after this object's own part, and destroying them moves
     // the focus and sends events: nothing may reach this object's handlers by then.
     QObject::disconnect(page2Entry_, nullptr, this, nullptr);
@@ -161,6 +166,24 @@ void TForm1::SetUpWindow() {
     }
 }
 
+void TForm1::SetUpEditor() {
+    // The editor shares the third page's dictionaries, which load once, on first use.
+    editor_ = new EditorWindow(
+        *ui_->MemoText, *ui_->ListBoxKeywords, [this] { return analysisPage_->Lexicon(); }, this);
+    connect(analysisPage_, &AnalysisPage::EditorRequested, this, &TForm1::OpenEditor);
+    connect(analysisPage_, &AnalysisPage::WordChosen, editor_, &EditorWindow::MarkWord);
+    connect(editor_, &EditorWindow::GuideRequested, this,
+            [this] { ShowGuidePart(QStringLiteral("editor")); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
+            &TForm1::OpenEditor);
+}
+
+void TForm1::OpenEditor() {
+    RunHandler(this, [this] { editor_->Open(); });
+}
+
+EditorWindow& TForm1::Editor() const { return *editor_; }
+
 void TForm1::ShowGuide() {
     // The anchors of the guide's parts (docs/ru/guide.md); a page without one opens its top.
     const QWidget* page = ui_->PageControl1->currentWidget();
@@ -172,6 +195,10 @@ void TForm1::ShowGuide() {
     } else if (qobject_cast<const AnalysisPage*>(page) != nullptr) {
         part = QStringLiteral("analysis");
     }
+    ShowGuidePart(part);
+}
+
+void TForm1::ShowGuidePart(const QString& part) {
     if (guide_ == nullptr) {
         guide_ = new GuideWindow(FindGuide(QCoreApplication::applicationDirPath()), this);
     }
