@@ -108,8 +108,6 @@ EditorWindow::EditorWindow(QPlainTextEdit& textBox, QListWidget& keywords, Lexic
       runner_(std::make_unique<BackgroundRunner>(*this, [this] { checking_ = false; })) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("EditorWindow"));
-    // The one document of both views: one text, one undo history.
-    ui_->EditorText->setDocument(textBox_.document());
     SetUpPanel();
     ConnectHandlers();
 }
@@ -117,11 +115,12 @@ EditorWindow::EditorWindow(QPlainTextEdit& textBox, QListWidget& keywords, Lexic
 EditorWindow::~EditorWindow() {
     // The worker posts to this object: it must be gone before the object is.
     runner_.reset();
-    // The text box keeps the document: the view lets go of it, and it is laid out for the text
-    // box's width again.
     disconnect(textBox_.document(), nullptr, this, nullptr);
-    ui_->EditorText->setDocument(nullptr);
-    LayOutTextBox();
+    // The panel's views go after this object's members: they must not read the findings then.
+    ui_->ListFindings->selectionModel()->disconnect(this);
+    ui_->ListFindings->setModel(nullptr);
+    findingsModel_->SetFindings(nullptr, CheckCategory::Spelling);
+    DropView();
 }
 
 void EditorWindow::SetSpellerSource(SpellerSource speller) {
@@ -186,18 +185,9 @@ void EditorWindow::SetUpPanel() {
 }
 
 void EditorWindow::ConnectHandlers() {
-    QPlainTextEdit& editor = *ui_->EditorText;
     connect(textBox_.document(), &QTextDocument::contentsChange, this,
             &EditorWindow::ContentsChanged);
     connect(checkTimer_, &QTimer::timeout, this, &EditorWindow::StartCheck);
-    connect(editor.verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &EditorWindow::UpdateVisibleMarks);
-    connect(&editor, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0) UpdateVisibleMarks();
-    });
-    editor.viewport()->installEventFilter(this);
-    editor.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&editor, &QWidget::customContextMenuRequested, this, &EditorWindow::ContextMenu);
 
     connect(ui_->ListCategories, &QListWidget::currentRowChanged, this,
             [this] { ShowChosenCategory(); });
@@ -276,9 +266,7 @@ void EditorWindow::Open() {
 
 void EditorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Lines break at this window's width while it is open.
-    QResizeEvent resized(ui_->EditorText->size(), ui_->EditorText->size());
-    QCoreApplication::sendEvent(ui_->EditorText, &resized);
+    if (view_ == nullptr) MakeView();
     StartCheck();
 }
 
@@ -288,7 +276,7 @@ void EditorWindow::hideEvent(QHideEvent* event) {
     checkTimer_->stop();
     runner_->Cancel();
     checking_ = false;
-    LayOutTextBox();
+    DropView();
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
@@ -296,18 +284,36 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void EditorWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // The document has one layout for both views: the active window's width breaks its lines.
-    if (event->type() == QEvent::ActivationChange) {
-        QPlainTextEdit& view = isActiveWindow() ? *ui_->EditorText : textBox_;
-        QResizeEvent resized(view.size(), view.size());
-        QCoreApplication::sendEvent(&view, &resized);
-        if (!isActiveWindow()) SaveState();
-    }
+void EditorWindow::MakeView() {
+    // The one document of both views: one text, one undo history. Its one layout breaks lines
+    // at the width of the widest view that shows it (Qt's rule for a shared document), so this
+    // view exists only while the window shows: closed, it leaves the text box's width alone.
+    view_ = new QPlainTextEdit(ui_->TextArea);
+    view_->setObjectName(QStringLiteral("EditorText"));
+    view_->setAccessibleName(QStringLiteral("Текст"));
+    view_->setTabChangesFocus(true);
+    view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view_->setDocument(textBox_.document());
+    ui_->TextLayout->insertWidget(0, view_, 1);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &EditorWindow::UpdateVisibleMarks);
+    connect(view_, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0) UpdateVisibleMarks();
+    });
+    view_->viewport()->installEventFilter(this);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &EditorWindow::ContextMenu);
+    setFocusProxy(view_);
+    view_->setFocus();
 }
 
-void EditorWindow::LayOutTextBox() {
+void EditorWindow::DropView() {
+    if (view_ == nullptr) return;
+    // Destroyed while it still shows the document, the view stops being its layout's main
+    // view; the text box then lays the text out for its own width again.
+    setFocusProxy(nullptr);
+    delete view_;
+    view_ = nullptr;
     QResizeEvent resized(textBox_.size(), textBox_.size());
     QCoreApplication::sendEvent(&textBox_, &resized);
 }
@@ -324,6 +330,7 @@ void EditorWindow::ContentsChanged(int position, int removed, int added) {
         for (auto& mark : marks)
             if (mark.start >= editEnd) mark.start += shift;
     };
+    findingsModel_->SetFindings(nullptr, ChosenCategory());
     moved(findings_);
     moved(wordMarks_);
     if (!isVisible()) return;
@@ -366,7 +373,7 @@ void EditorWindow::StartCheck() {
                  at = text.indexOf(QChar::LineSeparator, at + 1))
                 lineStarts.push_back(block.position() + at + 1);
         }
-        runner_->Run([this, generation, checker, lexicon, whole = ExactString(*ui_->EditorText),
+        runner_->Run([this, generation, checker, lexicon, whole = ExactString(textBox_),
                       lineStarts = std::move(lineStarts)](std::stop_token stop) {
             auto outcome = std::make_shared<Outcome>();
             outcome->generation = generation;
@@ -419,6 +426,8 @@ void EditorWindow::ShowOutcome(const Outcome& outcome) {
     // An outcome of an older text: the newer one's check is on its way.
     if (outcome.generation != generation_) return;
     checking_ = false;
+    // The list reads the findings: it lets go of the old ones before they go.
+    findingsModel_->SetFindings(nullptr, ChosenCategory());
     findings_ = outcome.findings;
     DropSkippedWords();
     longestFinding_ = 0;
@@ -494,7 +503,8 @@ bool EditorWindow::CategoryShown(CheckCategory category) const {
 }
 
 void EditorWindow::UpdateVisibleMarks() {
-    QPlainTextEdit& editor = *ui_->EditorText;
+    if (view_ == nullptr) return;
+    QPlainTextEdit& editor = *view_;
     const QRect view = editor.viewport()->rect();
     const int first = editor.cursorForPosition(view.topLeft()).position();
     const int last = editor.cursorForPosition(view.bottomRight()).position() + 1;
@@ -560,10 +570,11 @@ void EditorWindow::MapPlaceChosen(double place) {
         });
         position = static_cast<int>(*nearest * std::max(1, total) + 0.5);
     }
+    if (view_ == nullptr) return;
     QTextCursor cursor(textBox_.document());
     cursor.setPosition(std::clamp(position, 0, std::max(0, total - 1)));
-    ui_->EditorText->setTextCursor(cursor);
-    ui_->EditorText->centerCursor();
+    view_->setTextCursor(cursor);
+    view_->centerCursor();
 }
 
 QString EditorWindow::HeadwordOf(const QString& word) {
@@ -661,19 +672,19 @@ const EditorFinding* EditorWindow::FindingAt(int position) const {
 }
 
 void EditorWindow::SelectFinding(int row) {
-    if (row < 0 || row >= findingsModel_->rowCount()) return;
+    if (row < 0 || row >= findingsModel_->rowCount() || view_ == nullptr) return;
     const EditorFinding& finding = findings_[findingsModel_->FindingAt(row)];
     QTextCursor cursor(textBox_.document());
     cursor.setPosition(finding.start);
     cursor.setPosition(finding.start + finding.length, QTextCursor::KeepAnchor);
-    ui_->EditorText->setTextCursor(cursor);
-    ui_->EditorText->ensureCursorVisible();
+    view_->setTextCursor(cursor);
+    view_->ensureCursorVisible();
 }
 
 void EditorWindow::GoToFinding(bool forward) {
     const int rows = findingsModel_->rowCount();
-    if (rows == 0) return;
-    const QTextCursor cursor = ui_->EditorText->textCursor();
+    if (rows == 0 || view_ == nullptr) return;
+    const QTextCursor cursor = view_->textCursor();
     int row = 0;
     if (forward) {
         row = findingsModel_->RowAtOrAfter(cursor.selectionStart() + 1);
@@ -688,7 +699,8 @@ void EditorWindow::GoToFinding(bool forward) {
 
 void EditorWindow::ContextMenu(const QPoint& position) {
     RunHandler(this, [this, position] {
-        QPlainTextEdit& editor = *ui_->EditorText;
+        if (view_ == nullptr) return;
+        QPlainTextEdit& editor = *view_;
         QMenu* menu = editor.createStandardContextMenu(position);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         const int at = editor.cursorForPosition(position).position();
@@ -733,7 +745,7 @@ void EditorWindow::ReplaceFragment(int start, int length, const QString& replace
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
     cursor.insertText(replacement);
-    ui_->EditorText->setTextCursor(cursor);
+    if (view_ != nullptr) view_->setTextCursor(cursor);
 }
 
 void EditorWindow::SkipWord(const QString& word) {
@@ -768,11 +780,11 @@ void EditorWindow::AddToDictionary(const QString& word) {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->EditorText->viewport() && event->type() == QEvent::ToolTip) {
+    if (view_ != nullptr && watched == view_->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const int at = ui_->EditorText->cursorForPosition(help->pos()).position();
+        const int at = view_->cursorForPosition(help->pos()).position();
         if (const EditorFinding* finding = FindingAt(at)) {
-            QToolTip::showText(help->globalPos(), finding->hint, ui_->EditorText->viewport());
+            QToolTip::showText(help->globalPos(), finding->hint, view_->viewport());
         } else {
             QToolTip::hideText();
             event->ignore();

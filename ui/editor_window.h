@@ -77,7 +77,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -116,8 +115,9 @@ private:
     void SkipWord(const QString& word);
     void AddToDictionary(const QString& word);
     void DropSkippedWords();
-    // The text box's width rules the lines again when this window no longer shows.
-    void LayOutTextBox();
+    // The view of the document, made when the window shows and dropped when it hides.
+    void MakeView();
+    void DropView();
 
     std::unique_ptr<Ui::EditorWindow> ui_;
     QPlainTextEdit& textBox_;
@@ -128,6 +128,7 @@ private:
     std::shared_ptr<const semantics::Speller> speller_;
     std::shared_ptr<const semantics::Checker> checker_;  // remade when the user's dictionary grows
 
+    QPlainTextEdit* view_ = nullptr;
     FindingsModel* findingsModel_ = nullptr;
     MapStrip* map_ = nullptr;
     QTimer* checkTimer_ = nullptr;

@@ -30,7 +30,9 @@ int FindingsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant FindingsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || all_ == nullptr) return {};
+    if (!index.isValid() || index.row() >= rowCount() || all_ == nullptr ||
+        FindingAt(index.row()) >= all_->size())
+        return {};
     const EditorFinding& finding = (*all_)[FindingAt(index.row())];
     if (role == Qt::DisplayRole) {
         // A long sentence is one line here: its start tells which one it is.
