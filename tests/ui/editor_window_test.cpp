@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -25,6 +26,7 @@
 #include "text/codepage.h"
 #include "ui/analysis_page.h"
 #include "ui/editor_window.h"
+#include "ui/guide_window.h"
 #include "ui/map_strip.h"
 
 namespace quillmark::ui::testing {
@@ -327,6 +329,11 @@ TEST_F(EditorWindowTest, EveryControlHasAnAccessibleName) {
         EXPECT_FALSE(Child<QWidget>(name)->accessibleName().isEmpty()) << name;
     }
     EXPECT_EQ(editor->windowTitle().toStdString(), "Редактор текста");
+    // F1 in the editor opens the guide at the part about it.
+    QTest::keyClick(&View(), Qt::Key_F1);
+    auto* guide = form->findChild<GuideWindow*>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->Browser().source().fragment().toStdString(), "editor");
 }
 
 }  // namespace
