@@ -312,6 +312,7 @@ void EditorWindow::DropView() {
     // Destroyed while it still shows the document, the view stops being its layout's main
     // view; the text box then lays the text out for its own width again.
     setFocusProxy(nullptr);
+    view_->viewport()->removeEventFilter(this);
     delete view_;
     view_ = nullptr;
     QResizeEvent resized(textBox_.size(), textBox_.size());
@@ -509,7 +510,11 @@ void EditorWindow::UpdateVisibleMarks() {
     const int first = editor.cursorForPosition(view.topLeft()).position();
     const int last = editor.cursorForPosition(view.bottomRight()).position() + 1;
     QList<QTextEdit::ExtraSelection> marks;
+    // A mark the document no longer reaches (an edit Qt reports as larger than it was) waits
+    // for the new outcome unshown.
+    const int end = editor.document()->characterCount() - 1;
     const auto add = [&](int start, int length, const QTextCharFormat& format) {
+        if (start < 0 || start + length > end) return;
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(editor.document());
         mark.cursor.setPosition(start);
