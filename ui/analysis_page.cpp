@@ -132,6 +132,14 @@ void AnalysisPage::SetLexiconLoader(LexiconLoader loader) {
     lexicon_ = {};
 }
 
+std::shared_ptr<const semantics::Lexicon> AnalysisPage::Lexicon() {
+    if (!lexicon_) {
+        if (!dictionaries_) dictionaries_ = loadLexicon_();
+        lexicon_ = semantics::WithUserFunctionWords(dictionaries_);
+    }
+    return lexicon_;
+}
+
 void AnalysisPage::SetUpViews() {
     core_ = new CoreModel(this);
     QTreeView& core = *ui_->TreeViewCore;
@@ -198,6 +206,13 @@ void AnalysisPage::ConnectHandlers() {
     connect(ui_->TreeViewCore->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &AnalysisPage::CurrentRowChanged);
     connect(core_, &QAbstractItemModel::modelReset, this, &AnalysisPage::CurrentRowChanged);
+    connect(ui_->ButtonOpenEditor, &QPushButton::clicked, this, &AnalysisPage::EditorRequested);
+    connect(ui_->TreeViewDensity->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    emit WordChosen(
+                        current.siblingAtColumn(DensityModel::kKeywordColumn).data().toString());
+            });
 
     // Changes of the text and of the keyword list are only counted here; the work follows
     // when the page is shown (and at once when it is shown already).
@@ -351,8 +366,7 @@ void AnalysisPage::Submit(const Versions& wanted) {
         pageFields_ && (shown_.fields != wanted.fields || shown_.keywords != wanted.keywords);
     if ((analyse || fields) && !lexicon_) {
         try {
-            if (!dictionaries_) dictionaries_ = loadLexicon_();
-            lexicon_ = semantics::WithUserFunctionWords(dictionaries_);
+            Lexicon();
         } catch (...) {
             failed_ = wanted;
             throw;
@@ -573,11 +587,13 @@ void AnalysisPage::CurrentRowChanged() {
         QPlainTextEdit& forms = *ui_->MemoForms;
         if (!current.isValid()) {
             forms.clear();
+            emit WordChosen(QString());
             return;
         }
         // Every form: a long list scrolls.
         const CoreTableRow& row = core_->Row(current.row());
         forms.setPlainText(row.text + QStringLiteral(": ") + FormsLine(row));
+        emit WordChosen(row.text);
     });
 }
 

@@ -52,6 +52,10 @@ public:
     // The fields of the HTML page opened last; nullopt when the file opened last was none.
     void SetPageFields(std::optional<PageFields> fields);
 
+    // The lexicon the next analysis uses (the user's function words included), loaded on first
+    // use; the editor's checks read the same dictionaries.
+    std::shared_ptr<const semantics::Lexicon> Lexicon();
+
     // True while the page shows something older than the text, options and keywords.
     bool IsBusy() const;
 
@@ -69,6 +73,11 @@ signals:
     void StatusMessage(const QString& message);
     // An option changed.
     void OptionsEdited();
+    // "Открыть в редакторе".
+    void EditorRequested();
+    // A row of the core, the phrases or the density was chosen: its word, phrase or keyword;
+    // empty when none is.
+    void WordChosen(const QString& text);
 
 public slots:
     void ButtonAddToKeywordsClick();

@@ -17,6 +17,7 @@
 #include "text/integer.h"
 #include "ui/analysis_page.h"
 #include "ui/competitors_page.h"
+#include "ui/editor_window.h"
 #include "ui/error_display.h"
 #include "ui/field_length.h"
 #include "ui/file_dialogs.h"
@@ -102,6 +103,7 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
     connect(
         analysisPage_, &AnalysisPage::StatusMessage, ui_->StatusBar1,
         [statusBar = ui_->StatusBar1](const QString& message) { statusBar->showMessage(message); });
+    SetUpEditor();
     SetUpWindow();
     SetUpResultsList();
     ConnectHandlers();
@@ -110,6 +112,9 @@ TForm1::TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The editor shows the text box's document: it goes while the text box is still there.
+    delete editor_;
+    editor_ = nullptr;
     // The child widgets are destroyed after this object's own part, and destroying them moves
     // the focus and sends events: nothing may reach this object's handlers by then.
     QObject::disconnect(page2Entry_, nullptr, this, nullptr);
@@ -175,6 +180,24 @@ void TForm1::SetUpWindow() {
     }
 }
 
+void TForm1::SetUpEditor() {
+    // The editor shares the third page's dictionaries, which load once, on first use.
+    editor_ = new EditorWindow(
+        *ui_->MemoText, *ui_->ListBoxKeywords, [this] { return analysisPage_->Lexicon(); }, this);
+    connect(analysisPage_, &AnalysisPage::EditorRequested, this, &TForm1::OpenEditor);
+    connect(analysisPage_, &AnalysisPage::WordChosen, editor_, &EditorWindow::MarkWord);
+    connect(editor_, &EditorWindow::GuideRequested, this,
+            [this] { ShowGuidePart(QStringLiteral("editor")); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
+            &TForm1::OpenEditor);
+}
+
+void TForm1::OpenEditor() {
+    RunHandler(this, [this] { editor_->Open(); });
+}
+
+EditorWindow& TForm1::Editor() const { return *editor_; }
+
 void TForm1::ShowGuide() {
     // The anchors of the guide's parts (docs/ru/guide.md); a page without one opens its top.
     const QWidget* page = ui_->PageControl1->currentWidget();
@@ -188,6 +211,10 @@ void TForm1::ShowGuide() {
     } else if (page == competitorsPage_) {
         part = QStringLiteral("competitors");
     }
+    ShowGuidePart(part);
+}
+
+void TForm1::ShowGuidePart(const QString& part) {
     if (guide_ == nullptr) {
         guide_ = new GuideWindow(FindGuide(QCoreApplication::applicationDirPath()), this);
     }

@@ -28,6 +28,7 @@ namespace quillmark::ui {
 
 class AnalysisPage;
 class CompetitorsPage;
+class EditorWindow;
 class FileDialogs;
 class GuideWindow;
 class PageEntryWatch;
@@ -47,6 +48,9 @@ class TForm1 : public QWidget {
 public:
     TForm1(ProgramData& data, FileDialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The editor window, one for the main window's life.
+    EditorWindow& Editor() const;
 
     // The user's work as the window holds it, with what the session needs to know of it.
     struct Work {
@@ -104,6 +108,8 @@ public slots:
 
     // F1: the user's guide, at the part about the page shown.
     void ShowGuide();
+    // Ctrl+E and the third page's "Открыть в редакторе": the editor window.
+    void OpenEditor();
 
     // The page-building page.
     void TabSheet2Enter();
@@ -121,6 +127,8 @@ protected:
 
 private:
     void SetUpWindow();
+    void SetUpEditor();
+    void ShowGuidePart(const QString& part);
     void SetUpResultsList();
     void ConnectHandlers();
     void SetUpEncodings();
@@ -164,6 +172,7 @@ private:
     QTimer* Timer1 = nullptr;
     QLabel* statusText_ = nullptr;
     GuideWindow* guide_ = nullptr;  // made on the first F1
+    EditorWindow* editor_ = nullptr;
     QLabel* statusEncoding_ = nullptr;
     // The file "Открыть Файл" read last and its encoding, for reading it again in another.
     QString textFileName_;

@@ -37,6 +37,7 @@
 
 #include "bench/corpus/corpus.h"
 #include "ui/analysis_page.h"
+#include "ui/editor_window.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_data.h"
@@ -478,6 +479,52 @@ void SortCore100kByWord(benchmark::State& state) {
     ClickWordHeader(state, window, window.Find<QTreeView>("TreeViewCore"));
 }
 BENCHMARK(SortCore100kByWord)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor window (Ctrl+E) over the first page's text: waits, without polling, until its
+// marks are those of the text shown.
+void WaitForMarks(quillmark::ui::EditorWindow& editor) {
+    QEventLoop loop;
+    QObject::connect(&editor, &quillmark::ui::EditorWindow::ChecksShown, &loop, &QEventLoop::quit);
+    while (editor.IsChecking()) loop.exec();
+    editor.repaint();
+}
+
+// A key typed into a 50 kB article in the editor, until its marks are up to date and shown
+// (the pause the editor waits for the typing to end included).
+void EditorKeystroke50kB(benchmark::State& state) {
+    Window& window = TheWindow();
+    window.OpenWith(CorpusFile("article50k.txt", CorpusKind::Text, 50 << 10));
+    window.Click("ButtonOpenText");
+    quillmark::ui::EditorWindow& editor = window.Form().Editor();
+    QTest::keyClick(&window.Form(), Qt::Key_E, Qt::ControlModifier);
+    WaitForMarks(editor);
+    auto& view = *editor.findChild<QPlainTextEdit*>(QStringLiteral("EditorText"));
+    view.moveCursor(QTextCursor::End);
+    for (auto _ : state) {
+        QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QStringLiteral("\u044F"),
+                            Qt::NoModifier);
+        WaitForMarks(editor);
+    }
+    state.counters["findings"] = static_cast<double>(editor.Findings().size());
+    editor.close();
+}
+BENCHMARK(EditorKeystroke50kB)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 1 MB text opened while the editor shows, until it is checked and its marks shown.
+void EditorCheck1MB(benchmark::State& state) {
+    Window& window = TheWindow();
+    window.OpenWith(CorpusFile("text1m.txt", CorpusKind::Text, 1 << 20));
+    quillmark::ui::EditorWindow& editor = window.Form().Editor();
+    editor.Open();
+    WaitForMarks(editor);
+    for (auto _ : state) {
+        window.Click("ButtonOpenText");
+        WaitForMarks(editor);
+    }
+    state.counters["findings"] = static_cast<double>(editor.Findings().size());
+    editor.close();
+}
+BENCHMARK(EditorCheck1MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ten seconds of the window doing nothing, with its large text, 100,000 rows
 // and keywords: the CPU it costs, as a share of one core. With the keyboard

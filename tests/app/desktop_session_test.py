@@ -376,6 +376,27 @@ def main():
         wait_for("the guide's window to close", lambda: guide_window() is None)
         check(True, "Escape closes the guide")
 
+        # Ctrl+E opens the editor over the same text; a finding chosen through AT-SPI selects
+        # its fragment in the text.
+        activate(window)
+        xdotool("key", "ctrl+e")
+        editor = wait_for("the editor's window", lambda: find_named(app, "Редактор текста"))
+        editor_text = node(editor, "text", "Текст")
+        editor_text.queryEditableText().setTextContents("Карова ест траву.")
+        check(text_of(node(app, "text", "Текст")) == "Карова ест траву.",
+              "the editor edits the first page's text")
+
+        table = wait_for("the findings", lambda: find_named(editor, "Находки"))
+        cell = wait_for("the misspelling among the findings",
+                        lambda: find_named(table, "Карова"), timeout=60)
+        # The table's own row selection, as a screen reader chooses a row.
+        rows = table.queryTable()
+        rows.addRowSelection(rows.getRowAtIndex(cell.getIndexInParent()))
+        wait_for("the finding's fragment selected in the text",
+                 lambda: editor_text.queryText().getNSelections() == 1 and
+                 tuple(editor_text.queryText().getSelection(0)) == (0, 6))
+        check(True, "a finding chosen through AT-SPI selects its fragment in the editor")
+
         # Closing on the unsaved page asks; Cancel keeps the window, Save saves and closes.
         def close_and_answer(answer):
             activate(window)

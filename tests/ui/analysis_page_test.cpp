@@ -785,7 +785,7 @@ TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
     for (const QObject* child : sheet.children()) {
         if (const auto* widget = qobject_cast<const QWidget*>(child)) controls.push_back(widget);
     }
-    ASSERT_EQ(controls.size(), 20U);
+    ASSERT_EQ(controls.size(), 21U);  // with "Открыть в редакторе"
     for (const QWidget* widget : controls) {
         SCOPED_TRACE(widget->objectName().toStdString());
         EXPECT_TRUE(sheet.rect().contains(widget->geometry()));
@@ -854,6 +854,7 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
         {"SpinBoxMinRepeats", "Повторов не меньше"},
         {"TreeViewCore", "Семантическое ядро"},
         {"MemoForms", "Формы выбранной строки"},
+        {"ButtonOpenEditor", "Открыть в редакторе"},
         {"ButtonAddToKeywords", "Добавить в ключевые слова"},
         {"ButtonSaveCsv", "Сохранить в CSV"},
         {"ProgressBarAnalysis", "Ход анализа"},
@@ -867,12 +868,13 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
         EXPECT_EQ(Find<QWidget>(expected.control)->accessibleName().toStdString(), expected.name);
     }
 
-    const std::vector<std::string> order = {
-        "CheckBoxGroupForms",  "CheckBoxNoFunctionWords", "ComboBoxRowKind",
-        "SpinBoxMinLength",    "SpinBoxMinRepeats",       "TreeViewCore",
-        "MemoForms",           "ButtonAddToKeywords",     "ButtonSaveCsv",
-        "TreeMetrics",         "ButtonTakeFields",        "TreeViewFields",
-        "TreeViewDensity"};
+    const std::vector<std::string> order = {"CheckBoxGroupForms",  "CheckBoxNoFunctionWords",
+                                            "ComboBoxRowKind",     "SpinBoxMinLength",
+                                            "SpinBoxMinRepeats",   "TreeViewCore",
+                                            "MemoForms",           "ButtonOpenEditor",
+                                            "ButtonAddToKeywords", "ButtonSaveCsv",
+                                            "TreeMetrics",         "ButtonTakeFields",
+                                            "TreeViewFields",      "TreeViewDensity"};
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("CheckBoxGroupForms");
     do {
