@@ -20,6 +20,10 @@ namespace Ui {
 class AnalysisPage;
 }
 
+namespace quillmark::semantics {
+class Speller;
+}
+
 namespace quillmark::ui {
 
 class BackgroundRunner;
@@ -38,6 +42,7 @@ class AnalysisPage : public QWidget {
 
 public:
     using LexiconLoader = std::function<std::shared_ptr<const semantics::Lexicon>()>;
+    using SpellerLoader = std::function<std::shared_ptr<const semantics::Speller>()>;
 
     // The text box and the keyword list are the first page's; they outlive the page.
     AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileDialogs& dialogs,
@@ -48,6 +53,9 @@ public:
     // The loader runs once, on the window's thread, when the first analysis needs it: it
     // returns at once, the lexicon opening its dictionaries in the background.
     void SetLexiconLoader(LexiconLoader loader);
+    // Where the spelling dictionaries of the checks counted in the readability view come from;
+    // the installed ones unless set. Called once, like the lexicon loader.
+    void SetSpellerLoader(SpellerLoader loader);
 
     // The fields of the HTML page opened last; nullopt when the file opened last was none.
     void SetPageFields(std::optional<PageFields> fields);
@@ -117,7 +125,9 @@ private:
     void ShowDictionariesLoading();
     // Greys the rows and refuses to add them while they are of an older text than the box's.
     void ShowWhetherOutdated();
-    void ShowMetrics(const semantics::TextMetrics& metrics);
+    // The figures of the view the metrics box's combo chose, of the text shown.
+    void ShowMetrics();
+    void MetricsKindChanged(int index);
     void ShowDensityWarning();
     void UpdateOptionControls();
 
@@ -136,6 +146,8 @@ private:
     std::shared_ptr<const semantics::Lexicon> lexicon_;          // the next analysis's
     std::shared_ptr<const semantics::Lexicon> analysisLexicon_;  // the one analysis_ refers to
     bool dictionariesLoading_ = false;
+    SpellerLoader loadSpeller_;
+    std::shared_ptr<const semantics::Speller> speller_;  // what the loader gave
 
     Versions current_;
     Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0, .fields = 0};
@@ -145,7 +157,10 @@ private:
     std::uint64_t generation_ = 0;      // the number of the latest request
     semantics::TextAnalysis analysis_;  // the analysis of the text shown_.text counts
     bool densityGroupsForms_ = true;    // the density shown counts forms as the core groups them
-    QString savedTable_;                // the CSV file written last
+    // Of the text shown, with the checks' counts; none before the first analysis.
+    std::optional<semantics::TextMetrics> metrics_;
+    bool spellingChecked_ = true;  // false: no Russian spelling dictionary is installed
+    QString savedTable_;           // the CSV file written last
 
     std::unique_ptr<BackgroundRunner> runner_;  // last: stopped first
 };

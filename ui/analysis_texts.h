@@ -25,6 +25,10 @@ struct MetricLine {
     std::optional<semantics::NormBand> band = std::nullopt;  // none: the figure has no norm
 };
 std::vector<MetricLine> MetricLines(const semantics::TextMetrics& metrics);
+// The readability lines of the metrics box, each formula in full; `spellingChecked` is false
+// when no Russian spelling dictionary is installed, and the errors then are not counted.
+std::vector<MetricLine> ReadabilityLines(const semantics::TextMetrics& metrics,
+                                         bool spellingChecked);
 
 // The norm of a figure in words, with where it comes from: "Норма: до 15 % — …".
 QString NormText(const semantics::Norm& norm, const QString& unit);
