@@ -122,8 +122,9 @@ struct AnalysisPage::Outcome {
     std::uint64_t generation = 0;
     Versions versions;
     std::optional<semantics::TextAnalysis> analysis;
-    std::optional<semantics::TextMetrics> metrics;  // with the checks' counts
-    bool spellingChecked = true;
+    std::optional<semantics::TextMetrics> metrics;  // the checks' counts follow apart
+    std::shared_ptr<const Text> text;               // the text analysed, for its checks
+    std::shared_ptr<const semantics::Speller> speller;
     std::optional<std::vector<CoreTableRow>> rows;
     CoreModel::Kind kind = CoreModel::Kind::Words;
     std::optional<std::vector<semantics::DensityRow>> density;
@@ -144,7 +145,8 @@ AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileD
       dialogs_(dialogs),
       loadLexicon_(LoadInstalledLexicon),
       loadSpeller_(LoadInstalledSpeller),
-      runner_(std::make_unique<BackgroundRunner>(*this, [this] { TaskFailed(); })) {
+      runner_(std::make_unique<BackgroundRunner>(*this, [this] { TaskFailed(); })),
+      checksRunner_(std::make_unique<BackgroundRunner>(*this, [this] { checksRunning_ = false; })) {
     ui_->setupUi(this);
     SetUpViews();
     ConnectHandlers();
@@ -152,7 +154,8 @@ AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileD
 }
 
 AnalysisPage::~AnalysisPage() {
-    // The worker posts to this object: it must be gone before the object is.
+    // The workers post to this object: they must be gone before the object is.
+    checksRunner_.reset();
     runner_.reset();
 }
 
@@ -269,6 +272,11 @@ void AnalysisPage::TextChanged() {
     ShowWhetherOutdated();
     // An analysis of the old text is of no more use: it stops rather than keep a core busy
     // while the user types.
+    if (checksRunning_) {
+        checksRunner_->Cancel();
+        checksRunning_ = false;
+        ++checksGeneration_;
+    }
     if (running_ && runningAnalyses_) {
         runner_->Cancel();
         running_.reset();
@@ -474,21 +482,11 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
             analysis = semantics::AnalyseText(*request.text, lexicon, stop, progress);
             outcome->analysis = analysis;
             outcome->metrics = analysis.Metrics();
+            outcome->text = std::make_shared<const Text>(*request.text);
+            outcome->speller = request.speller;
         }
         outcome->lexicon = request.lexicon;
         if (stop.stop_requested()) return;
-        // The checks of the text are counted beside the core and the density.
-        std::unique_ptr<semantics::Checker> checker;
-        std::optional<BackgroundJob<semantics::FindingCounts>> counts;
-        if (request.text) {
-            checker = std::make_unique<semantics::Checker>(semantics::Checker::Sources{
-                .lexicon = request.lexicon,
-                .speller = request.speller,
-                .userDictionary = semantics::UserDictionary::FromDefaultFile()});
-            counts.emplace([&analysis, &request, &checker, stop] {
-                return CountFindings(*request.text, analysis, *checker, stop);
-            });
-        }
         // The density does not wait for the core: on a large text each takes a while.
         std::optional<BackgroundJob<std::vector<semantics::DensityRow>>> density;
         if (request.density) {
@@ -524,10 +522,6 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
             }
             outcome->keywords = request.keywords;
         }
-        if (counts) {
-            semantics::AddFindingCounts(counts->Get(), *outcome->metrics);
-            outcome->spellingChecked = checker->SpellingAvailable();
-        }
     } catch (const semantics::AnalysisCancelled&) {
         return;
     } catch (const std::bad_alloc&) {
@@ -558,8 +552,8 @@ void AnalysisPage::Show(const Outcome& outcome) {
         ShowWhetherOutdated();
         if (outcome.metrics) {
             metrics_ = *outcome.metrics;
-            spellingChecked_ = outcome.spellingChecked;
             ShowMetrics();
+            CountChecks(outcome);
         }
         if (outcome.rows) core_->SetRows(*outcome.rows, outcome.kind);
         if (outcome.density) {
@@ -571,6 +565,40 @@ void AnalysisPage::Show(const Outcome& outcome) {
     });
     RunHandler(this, [this] { Refresh(); });
     if (!running_) emit AnalysisShown();
+}
+
+void AnalysisPage::CountChecks(const Outcome& outcome) {
+    // The checks cost more than the analysis on a long text: the core and the density are
+    // shown first, and the counts follow on a worker of their own.
+    checksCounted_ = CheckCounts::Counting;
+    checksRunning_ = true;
+    const std::uint64_t generation = ++checksGeneration_;
+    checksRunner_->Run([this, generation, text = outcome.text, analysis = *outcome.analysis,
+                        lexicon = outcome.lexicon,
+                        speller = outcome.speller](std::stop_token stop) {
+        const semantics::Checker checker(semantics::Checker::Sources{
+            .lexicon = lexicon,
+            .speller = speller,
+            .userDictionary = semantics::UserDictionary::FromDefaultFile()});
+        semantics::FindingCounts counts;
+        try {
+            counts = CountFindings(*text, analysis, checker, stop);
+        } catch (const semantics::AnalysisCancelled&) {
+            return;
+        }
+        const bool spelling = checker.SpellingAvailable();
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, counts, spelling] {
+                if (generation != checksGeneration_) return;
+                checksRunning_ = false;
+                if (!metrics_) return;
+                semantics::AddFindingCounts(counts, *metrics_);
+                checksCounted_ = spelling ? CheckCounts::Counted : CheckCounts::WithoutSpelling;
+                ShowMetrics();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AnalysisPage::TaskFailed() {
@@ -607,7 +635,7 @@ void AnalysisPage::ShowMetrics() {
     const bool readability = ui_->ComboBoxMetricsKind->currentIndex() == kReadability;
     const semantics::TextMetrics metrics = metrics_.value_or(semantics::TextMetrics());
     const std::vector<MetricLine> lines =
-        readability ? ReadabilityLines(metrics, spellingChecked_) : MetricLines(metrics);
+        readability ? ReadabilityLines(metrics, checksCounted_) : MetricLines(metrics);
     QTreeWidget& tree = *ui_->TreeMetrics;
     if (readability) {
         SetColumnWidths(*tree.header(), kReadabilityColumnWidths);

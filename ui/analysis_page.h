@@ -11,6 +11,7 @@
 #include "documents/html_page.h"
 #include "project/project_state.h"
 #include "semantics/semantic_analysis.h"
+#include "ui/analysis_texts.h"
 
 class QListWidget;
 class QPlainTextEdit;
@@ -60,8 +61,10 @@ public:
     // The fields of the HTML page opened last; nullopt when the file opened last was none.
     void SetPageFields(std::optional<PageFields> fields);
 
-    // True while the page shows something older than the text, options and keywords.
+    // True while the page shows something older than the text, options and keywords. The
+    // counts of the checks follow on a worker of their own: CountingChecks() while they do.
     bool IsBusy() const;
+    bool CountingChecks() const { return checksRunning_; }
 
     // The options as the user chose them, which the session and projects keep.
     AnalysisOptionsState Options() const;
@@ -119,6 +122,8 @@ private:
     void Work(const Request& request, std::stop_token stop);
     void Show(const Outcome& outcome);
     void TaskFailed();
+    // Counts the findings of the checks in the text of an analysis just shown.
+    void CountChecks(const Outcome& outcome);
     // The bar shows how far the analysis got; it no longer waits for the dictionaries.
     void ShowProgress(int percent);
     // The bar turns busy and the status bar says so until ShowProgress.
@@ -159,10 +164,13 @@ private:
     bool densityGroupsForms_ = true;    // the density shown counts forms as the core groups them
     // Of the text shown, with the checks' counts; none before the first analysis.
     std::optional<semantics::TextMetrics> metrics_;
-    bool spellingChecked_ = true;  // false: no Russian spelling dictionary is installed
-    QString savedTable_;           // the CSV file written last
+    CheckCounts checksCounted_ = CheckCounts::Counting;  // whether metrics_ holds the counts
+    bool checksRunning_ = false;
+    std::uint64_t checksGeneration_ = 0;  // the number of the latest count of the checks
+    QString savedTable_;                  // the CSV file written last
 
     std::unique_ptr<BackgroundRunner> runner_;  // last: stopped first
+    std::unique_ptr<BackgroundRunner> checksRunner_;
 };
 
 }  // namespace quillmark::ui

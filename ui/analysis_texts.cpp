@@ -104,7 +104,12 @@ std::vector<MetricLine> MetricLines(const semantics::TextMetrics& metrics) {
 }
 
 std::vector<MetricLine> ReadabilityLines(const semantics::TextMetrics& metrics,
-                                         bool spellingChecked) {
+                                         CheckCounts counts) {
+    const bool counted = counts != CheckCounts::Counting;
+    const bool spellingChecked = counts != CheckCounts::WithoutSpelling;
+    const auto count = [counted](std::int64_t value) {
+        return counted ? ShownCount(value) : QStringLiteral("…");
+    };
     const QString averages = QStringLiteral(
         "ASL — средняя длина предложения в словах (слова / предложения), ASW — средняя длина "
         "слова в слогах (слоги / слова).");
@@ -144,7 +149,7 @@ std::vector<MetricLine> ReadabilityLines(const semantics::TextMetrics& metrics,
         {QStringLiteral("Сложных слов"), ShownCount(metrics.complexWords),
          QStringLiteral("Слова из 5 слогов и больше.")},
         {QStringLiteral("Ошибок"),
-         spellingChecked ? ShownCount(metrics.spellingErrors) : QStringLiteral("—"),
+         spellingChecked ? count(metrics.spellingErrors) : QStringLiteral("—"),
          spellingChecked
              ? QStringLiteral("Слова, которых не знает русский словарь орфографии (латинские — "
                               "английский, если он установлен). Не проверяются слова с "
@@ -152,10 +157,10 @@ std::vector<MetricLine> ReadabilityLines(const semantics::TextMetrics& metrics,
                               "слова из словаря пользователя.")
              : QStringLiteral("Русский словарь орфографии (пакет hunspell-ru) не установлен: "
                               "орфография не проверяется.")},
-        {QStringLiteral("Стоп-слов"), ShownCount(metrics.styleFindings),
+        {QStringLiteral("Стоп-слов"), count(metrics.styleFindings),
          QStringLiteral("Штампы, канцелярит, усилители, оценки, неопределённые и вводные слова "
                         "из списков стиля, в любой форме.")},
-        {QStringLiteral("Длинных предложений"), ShownCount(metrics.longSentences),
+        {QStringLiteral("Длинных предложений"), count(metrics.longSentences),
          QStringLiteral("Предложения длиннее 25 слов.")},
     };
 }

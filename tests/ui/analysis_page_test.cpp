@@ -111,6 +111,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !page->IsBusy(); }, 20000));
     }
 
+    // Waits for the page and then for the counts of the checks, which follow it.
+    void WaitForChecks() const {
+        WaitForPage();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page->CountingChecks(); }, 20000));
+    }
+
     // The rows of the table as "text count per-cent forms".
     std::vector<std::string> CoreRows() const {
         const QAbstractItemModel& model = *Find<QTreeView>("TreeViewCore")->model();
@@ -242,6 +248,7 @@ TEST_F(AnalysisPageTest, FillsFromTheTextBoxWhenShownAndAgainAfterTheTextChanges
 TEST_F(AnalysisPageTest, TheReadabilityViewShowsItsFormulasAndTheChecksCountedInTheBackground) {
     EnterText("MemoText", Cp(kGardenText));
     ShowPage(2);
+    WaitForChecks();
     QComboBox& kind = *Find<QComboBox>("ComboBoxMetricsKind");
     EXPECT_EQ(kind.currentIndex(), 0);
     kind.setCurrentIndex(1);
@@ -277,6 +284,7 @@ TEST_F(AnalysisPageTest, TheReadabilityViewShowsItsFormulasAndTheChecksCountedIn
                  "укроп, растёт горох, растёт репа, растёт редис, растёт капуста, растёт тыква "
                  "и растёт моркофь."));
     ShowPage(2);
+    WaitForChecks();
     expected = Metrics();
     EXPECT_EQ(expected["Предложений"], "1");
     EXPECT_EQ(expected["Длинных предложений"], "1");
@@ -288,6 +296,7 @@ TEST_F(AnalysisPageTest, TheReadabilityViewShowsItsFormulasAndTheChecksCountedIn
     ShowPage(0);
     EnterText("MemoText", Cp("Сад растёт."));
     ShowPage(2);
+    WaitForChecks();
     EXPECT_EQ(Metrics()["Ошибок"], "—");
     EXPECT_TRUE(tree.topLevelItem(6)->toolTip(0).contains(QStringLiteral("hunspell-ru")));
 
