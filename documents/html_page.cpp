@@ -8,6 +8,7 @@
 
 #include "documents/collapsed_line.h"
 #include "documents/gumbo_tree.h"
+#include "documents/hidden_markup.h"
 #include "text/codepage.h"
 
 namespace quillmark {
@@ -164,17 +165,8 @@ const char* AttributeValue(const GumboElement& element, const char* name) {
 // hides it, a hidden input.
 bool IsMarkedHidden(const GumboElement& element) {
     if (AttributeValue(element, "hidden") != nullptr) return true;
-    if (const char* style = AttributeValue(element, "style")) {
-        std::string declarations;
-        for (const char* c = style; *c != '\0'; ++c) {
-            if (!IsAsciiSpace(*c)) declarations += AsciiLower(*c);
-        }
-        if (declarations.find("display:none") != std::string::npos ||
-            declarations.find("visibility:hidden") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    const char* style = AttributeValue(element, "style");
+    return style != nullptr && InlineStyleHides(style);
 }
 
 bool HasNonSpace(std::string_view utf8) {

@@ -1,5 +1,7 @@
 #include "documents/nesting_limit.h"
 
+#include "documents/hidden_markup.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -36,6 +38,51 @@ bool ClosesByItself(std::string_view name) {
 bool HoldsRawText(std::string_view name) {
     return IsOneOf(
         name, {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"});
+}
+
+// Elements whose content a browser never shows as text.
+bool ShowsNoText(std::string_view name) {
+    return IsOneOf(name, {"desc", "noscript", "template", "object", "applet", "video", "audio",
+                          "canvas", "datalist"});
+}
+
+// Whether a tag's attributes (the markup from after its name to its '>') hide
+// the element: the hidden attribute, or an inline style of display:none or
+// visibility:hidden.
+bool AttributesHide(std::string_view attributes) {
+    std::size_t at = 0;
+    std::string name;
+    while (at < attributes.size()) {
+        while (at < attributes.size() && (IsSpace(attributes[at]) || attributes[at] == '/')) ++at;
+        if (at >= attributes.size() || attributes[at] == '>') break;
+        name.clear();
+        while (at < attributes.size() && !IsSpace(attributes[at]) && attributes[at] != '=' &&
+               attributes[at] != '>' && attributes[at] != '/') {
+            name += Lower(attributes[at++]);
+        }
+        while (at < attributes.size() && IsSpace(attributes[at])) ++at;
+        std::string_view value;
+        if (at < attributes.size() && attributes[at] == '=') {
+            ++at;
+            while (at < attributes.size() && IsSpace(attributes[at])) ++at;
+            if (at < attributes.size() && (attributes[at] == '"' || attributes[at] == '\'')) {
+                const std::size_t close = attributes.find(attributes[at], at + 1);
+                const std::size_t end = close == std::string_view::npos ? attributes.size() : close;
+                value = attributes.substr(at + 1, end - at - 1);
+                at = end + 1;
+            } else {
+                const std::size_t from = at;
+                while (at < attributes.size() && !IsSpace(attributes[at]) &&
+                       attributes[at] != '>') {
+                    ++at;
+                }
+                value = attributes.substr(from, at - from);
+            }
+        }
+        if (name == "hidden") return true;
+        if (name == "style" && InlineStyleHides(value)) return true;
+    }
+    return false;
 }
 
 // The position after the '>' that ends a tag whose attributes start at `at`
@@ -96,6 +143,12 @@ bool LimitNesting(std::string& markup, std::size_t maxDepth) {
         removed = true;
     };
 
+    // A hidden element beyond the depth goes whole, its content too: without its
+    // start tag its text would show.
+    std::string hiddenName;
+    std::size_t hiddenStart = 0;
+    std::size_t hiddenDepth = 0;
+
     std::size_t at = 0;
     std::string name;
     while ((at = text.find('<', at)) != std::string_view::npos) {
@@ -128,6 +181,18 @@ bool LimitNesting(std::string& markup, std::size_t maxDepth) {
         bool selfClosing = false;
         at = EndOfTag(text, nameEnd, selfClosing);
 
+        if (hiddenDepth > 0) {
+            if (name == hiddenName && !(selfClosing && foreign > 0)) {
+                if (!isEnd) {
+                    ++hiddenDepth;
+                } else if (--hiddenDepth == 0) {
+                    remove(hiddenStart, at);
+                }
+            }
+            if (!isEnd && HoldsRawText(name)) at = EndOfRawText(text, at, name);
+            if (!isEnd && name == "plaintext") break;
+            continue;
+        }
         if (isEnd) {
             const auto pending = extra.find(name);
             if (pending != extra.end()) {
@@ -152,6 +217,12 @@ bool LimitNesting(std::string& markup, std::size_t maxDepth) {
         // In SVG and MathML "/>" closes the element; in HTML it means nothing.
         if (IsVoid(name) || ClosesByItself(name) || (selfClosing && foreign > 0)) continue;
         if (open.size() >= maxDepth) {
+            if (ShowsNoText(name) || AttributesHide(text.substr(nameEnd, at - nameEnd))) {
+                hiddenName = name;
+                hiddenStart = start;
+                hiddenDepth = 1;
+                continue;
+            }
             remove(start, at);
             ++extra[name];
             continue;
@@ -159,6 +230,7 @@ bool LimitNesting(std::string& markup, std::size_t maxDepth) {
         if (name == "svg" || name == "math") ++foreign;
         open.push_back(name);
     }
+    if (hiddenDepth > 0) remove(hiddenStart, markup.size());  // never closed: hides the rest
     if (!removed) return false;
     remove(markup.size(), markup.size());
     markup.resize(kept);

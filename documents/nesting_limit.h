@@ -11,7 +11,9 @@ namespace quillmark {
 // this does the same before the parse, on a light reading of the markup:
 // start tags that would open an element deeper than `maxDepth` are removed,
 // and as many of the end tags of the same name after them. Text is never
-// removed. Void elements and the elements whose end tags may be omitted (p,
+// removed, except within such a start tag's element when that element hides
+// its content (template, noscript, the hidden attribute, an inline style of
+// display:none...): then the whole element goes, as it would be hidden. Void elements and the elements whose end tags may be omitted (p,
 // li, td, ...) are not counted, so the depth is an estimate from above of the
 // real one, and a page within the limit stays byte for byte.
 // Returns true when tags were removed.

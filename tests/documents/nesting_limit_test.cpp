@@ -34,6 +34,27 @@ TEST(NestingLimit, StartTagsBeyondTheDepthGoWithTheirEndTags) {
     }
 }
 
+TEST(NestingLimit, AHiddenElementBeyondTheDepthGoesWithItsText) {
+    // Removing only its start tag would show what the page hides.
+    const std::string deep = Repeat("<div>", 2);
+    for (const std::string& hidden :
+         {std::string("<template><b>x</b></template>"), std::string("<noscript>x</noscript>"),
+          std::string("<span hidden>x</span>"), std::string("<SPAN HIDDEN=''>x</SPAN>"),
+          std::string("<div style=\"color: red; display : none\">x</div>"),
+          std::string("<p><span style='visibility:hidden'><span>x</span>x</span>")}) {
+        SCOPED_TRACE(hidden);
+        const std::string limited = Limited(deep + hidden + "y", 2);
+        EXPECT_EQ(limited.find('x'), std::string::npos) << limited;
+        EXPECT_NE(limited.find('y'), std::string::npos) << limited;
+    }
+    // Nested elements of the same name close it at its own end tag; one never
+    // closed hides the rest of the page, as in a browser.
+    EXPECT_EQ(Limited("<i><b hidden><b>x</b>x</b>y</i>", 1), "<i>y</i>");
+    EXPECT_EQ(Limited("<i><template><p>x", 1), "<i>");
+    // A shown element with a style keeps its text.
+    EXPECT_EQ(Limited("<i><b style='display:block'>x</b></i>", 1), "<i>x</i>");
+}
+
 TEST(NestingLimit, WhatDoesNotNestIsNotCounted) {
     // Void elements, elements whose end tags may be left out, raw text, comments.
     for (const std::string& page :
