@@ -18,8 +18,10 @@ export QT_QPA_PLATFORM=xcb
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 cd "$workdir"
-# What the window remembers stays in the test's folder.
+# What the window remembers stays in the test's folder, and a session another run left
+# behind asks no question here.
 export XDG_CONFIG_HOME="$workdir/config"
+export XDG_STATE_HOME="$workdir/state"
 
 "$binary" &
 pid=$!
