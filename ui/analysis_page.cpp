@@ -14,6 +14,7 @@
 #include <new>
 #include <utility>
 
+#include "semantics/checks.h"
 #include "semantics/user_function_words.h"
 #include "text/error.h"
 #include "text/threads.h"
@@ -28,6 +29,7 @@
 #include "ui/keyword_adding.h"
 #include "ui/label_color.h"
 #include "ui/save_file.h"
+#include "ui/settings.h"
 #include "ui/table_export.h"
 #include "ui/table_model.h"
 #include "ui/text_box.h"
@@ -37,6 +39,8 @@ namespace quillmark::ui {
 namespace {
 
 constexpr int kMetricColumnWidths[] = {139, 65};
+// The readability view's names are shorter and its readers ("аспирантура") longer.
+constexpr int kReadabilityColumnWidths[] = {131, 76};
 constexpr int kFieldColumnWidths[] = {66, 38, 52};
 
 // The choices of ComboBoxRowKind: words, then phrases of two and of three words.
@@ -67,6 +71,29 @@ std::shared_ptr<const semantics::Lexicon> LoadInstalledLexicon() {
     return semantics::Lexicon::LoadInstalled();
 }
 
+std::shared_ptr<const semantics::Speller> LoadInstalledSpeller() {
+    // Opening the dictionaries takes a moment: once per process; the speller is only read.
+    static const std::shared_ptr<const semantics::Speller> installed =
+        semantics::Speller::LoadInstalled();
+    return installed;
+}
+
+// The metrics box's views, as ComboBoxMetricsKind lists them.
+enum MetricsKind { kTextFigures = 0, kReadability = 1 };
+
+// The checks' findings of a text by category: only counted, so spelling looks for no
+// corrections, and the lines are checked on several threads.
+semantics::FindingCounts CountFindings(const Text& text, const semantics::TextAnalysis& analysis,
+                                       const semantics::Checker& checker, std::stop_token stop) {
+    semantics::CheckOptions options;
+    options.suggestedWords = 0;
+    semantics::TextChecker checks(
+        checker, analysis, options, [](std::span<const semantics::FindingView>) {}, stop);
+    checks.Feed(text);
+    checks.Finish();
+    return checks.counts();
+}
+
 QString DictionariesLoadingMessage() { return QStringLiteral("Загрузка словарей…"); }
 
 }  // namespace
@@ -87,6 +114,7 @@ struct AnalysisPage::Request {
     std::vector<std::string> keywords;
     // The lexicon to analyse with, or the one `analysis` refers to (kept alive with it).
     std::shared_ptr<const semantics::Lexicon> lexicon;
+    std::shared_ptr<const semantics::Speller> speller;  // for the checks of a text analysed
 };
 
 // What the worker hands back; the optional parts are those the request asked for.
@@ -94,7 +122,9 @@ struct AnalysisPage::Outcome {
     std::uint64_t generation = 0;
     Versions versions;
     std::optional<semantics::TextAnalysis> analysis;
-    std::optional<semantics::TextMetrics> metrics;
+    std::optional<semantics::TextMetrics> metrics;  // the checks' counts follow apart
+    std::shared_ptr<const Text> text;               // the text analysed, for its checks
+    std::shared_ptr<const semantics::Speller> speller;
     std::optional<std::vector<CoreTableRow>> rows;
     CoreModel::Kind kind = CoreModel::Kind::Words;
     std::optional<std::vector<semantics::DensityRow>> density;
@@ -114,7 +144,9 @@ AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileD
       keywords_(keywords),
       dialogs_(dialogs),
       loadLexicon_(LoadInstalledLexicon),
-      runner_(std::make_unique<BackgroundRunner>(*this, [this] { TaskFailed(); })) {
+      loadSpeller_(LoadInstalledSpeller),
+      runner_(std::make_unique<BackgroundRunner>(*this, [this] { TaskFailed(); })),
+      checksRunner_(std::make_unique<BackgroundRunner>(*this, [this] { checksRunning_ = false; })) {
     ui_->setupUi(this);
     SetUpViews();
     ConnectHandlers();
@@ -122,7 +154,8 @@ AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileD
 }
 
 AnalysisPage::~AnalysisPage() {
-    // The worker posts to this object: it must be gone before the object is.
+    // The workers post to this object: they must be gone before the object is.
+    checksRunner_.reset();
     runner_.reset();
 }
 
@@ -138,6 +171,11 @@ std::shared_ptr<const semantics::Lexicon> AnalysisPage::Lexicon() {
         lexicon_ = semantics::WithUserFunctionWords(dictionaries_);
     }
     return lexicon_;
+}
+
+void AnalysisPage::SetSpellerLoader(SpellerLoader loader) {
+    loadSpeller_ = std::move(loader);
+    speller_ = {};
 }
 
 void AnalysisPage::SetUpViews() {
@@ -172,13 +210,14 @@ void AnalysisPage::SetUpViews() {
     SetColumnWidths(*ui_->TreeViewFields->header(), kFieldColumnWidths);
     ui_->ButtonTakeFields->setEnabled(false);
 
-    SetColumnWidths(*ui_->TreeMetrics->header(), kMetricColumnWidths);
+    // Both views have as many lines: the box fills without scrolling in either.
     for (const MetricLine& line : MetricLines({})) {
         auto* item = new QTreeWidgetItem(ui_->TreeMetrics, {line.name, QString()});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(0, line.formula);
-        item->setToolTip(1, line.formula);
     }
+    ui_->ComboBoxMetricsKind->setCurrentIndex(MetricsView() == kReadability ? kReadability
+                                                                            : kTextFigures);
+    ShowMetrics();
 
     SetTextColor(*ui_->LabelDensityWarning,
                  BandColor(semantics::NormBand::Red, ui_->LabelDensityWarning->palette()));
@@ -195,6 +234,8 @@ void AnalysisPage::ConnectHandlers() {
     connect(ui_->ComboBoxRowKind, &QComboBox::currentIndexChanged, this,
             &AnalysisPage::OptionsChanged);
     connect(ui_->SpinBoxMinLength, &QSpinBox::valueChanged, this, &AnalysisPage::OptionsChanged);
+    connect(ui_->ComboBoxMetricsKind, &QComboBox::currentIndexChanged, this,
+            &AnalysisPage::MetricsKindChanged);
     connect(ui_->SpinBoxMinRepeats, &QSpinBox::valueChanged, this, &AnalysisPage::OptionsChanged);
     connect(ui_->ButtonAddToKeywords, &QPushButton::clicked, this,
             &AnalysisPage::ButtonAddToKeywordsClick);
@@ -246,6 +287,11 @@ void AnalysisPage::TextChanged() {
     ShowWhetherOutdated();
     // An analysis of the old text is of no more use: it stops rather than keep a core busy
     // while the user types.
+    if (checksRunning_) {
+        checksRunner_->Cancel();
+        checksRunning_ = false;
+        ++checksGeneration_;
+    }
     if (running_ && runningAnalyses_) {
         runner_->Cancel();
         running_.reset();
@@ -373,8 +419,10 @@ void AnalysisPage::Submit(const Versions& wanted) {
         }
     }
     if (analyse) {
+        if (!speller_) speller_ = loadSpeller_();
         request.text = ExactText(textBox_);
         request.lexicon = lexicon_;
+        request.speller = speller_;
     } else {
         request.analysis = analysis_;
         request.lexicon = analysisLexicon_;
@@ -448,6 +496,8 @@ void AnalysisPage::Work(const Request& request, std::stop_token stop) {
             analysis = semantics::AnalyseText(*request.text, lexicon, stop, progress);
             outcome->analysis = analysis;
             outcome->metrics = analysis.Metrics();
+            outcome->text = std::make_shared<const Text>(*request.text);
+            outcome->speller = request.speller;
         }
         outcome->lexicon = request.lexicon;
         if (stop.stop_requested()) return;
@@ -514,7 +564,11 @@ void AnalysisPage::Show(const Outcome& outcome) {
         shown_ = outcome.versions;
         failed_.reset();
         ShowWhetherOutdated();
-        if (outcome.metrics) ShowMetrics(*outcome.metrics);
+        if (outcome.metrics) {
+            metrics_ = *outcome.metrics;
+            ShowMetrics();
+            CountChecks(outcome);
+        }
         if (outcome.rows) core_->SetRows(*outcome.rows, outcome.kind);
         if (outcome.density) {
             density_->SetRows(*outcome.density, outcome.words);
@@ -525,6 +579,40 @@ void AnalysisPage::Show(const Outcome& outcome) {
     });
     RunHandler(this, [this] { Refresh(); });
     if (!running_) emit AnalysisShown();
+}
+
+void AnalysisPage::CountChecks(const Outcome& outcome) {
+    // The checks cost more than the analysis on a long text: the core and the density are
+    // shown first, and the counts follow on a worker of their own.
+    checksCounted_ = CheckCounts::Counting;
+    checksRunning_ = true;
+    const std::uint64_t generation = ++checksGeneration_;
+    checksRunner_->Run([this, generation, text = outcome.text, analysis = *outcome.analysis,
+                        lexicon = outcome.lexicon,
+                        speller = outcome.speller](std::stop_token stop) {
+        const semantics::Checker checker(semantics::Checker::Sources{
+            .lexicon = lexicon,
+            .speller = speller,
+            .userDictionary = semantics::UserDictionary::FromDefaultFile()});
+        semantics::FindingCounts counts;
+        try {
+            counts = CountFindings(*text, analysis, checker, stop);
+        } catch (const semantics::AnalysisCancelled&) {
+            return;
+        }
+        const bool spelling = checker.SpellingAvailable();
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, counts, spelling] {
+                if (generation != checksGeneration_) return;
+                checksRunning_ = false;
+                if (!metrics_) return;
+                semantics::AddFindingCounts(counts, *metrics_);
+                checksCounted_ = spelling ? CheckCounts::Counted : CheckCounts::WithoutSpelling;
+                ShowMetrics();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AnalysisPage::TaskFailed() {
@@ -557,18 +645,41 @@ void AnalysisPage::ShowWhetherOutdated() {
     ui_->ButtonAddToKeywords->setEnabled(!outdated);
 }
 
-void AnalysisPage::ShowMetrics(const semantics::TextMetrics& metrics) {
-    const std::vector<MetricLine> lines = MetricLines(metrics);
+void AnalysisPage::ShowMetrics() {
+    const bool readability = ui_->ComboBoxMetricsKind->currentIndex() == kReadability;
+    const semantics::TextMetrics metrics = metrics_.value_or(semantics::TextMetrics());
+    const std::vector<MetricLine> lines =
+        readability ? ReadabilityLines(metrics, checksCounted_) : MetricLines(metrics);
+    QTreeWidget& tree = *ui_->TreeMetrics;
+    if (readability) {
+        SetColumnWidths(*tree.header(), kReadabilityColumnWidths);
+    } else {
+        SetColumnWidths(*tree.header(), kMetricColumnWidths);
+    }
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const MetricLine& line = lines[row];
-        QTreeWidgetItem& item = *ui_->TreeMetrics->topLevelItem(static_cast<int>(row));
-        item.setText(1, line.value);
-        if (!line.band) continue;
+        QTreeWidgetItem& item = *tree.topLevelItem(static_cast<int>(row));
+        item.setText(0, line.name);
+        // Until a text is analysed the names stand alone.
+        item.setText(1, metrics_ ? line.value : QString());
+        item.setToolTip(0, line.formula);
+        if (!line.band) {
+            item.setData(1, Qt::ForegroundRole, QVariant());
+            item.setToolTip(1, line.formula);
+            continue;
+        }
         // The colour says where the figure stands against its norm; the tooltip says it too.
-        item.setForeground(1, BandColor(*line.band, ui_->TreeMetrics->palette()));
+        item.setForeground(1, BandColor(*line.band, tree.palette()));
         item.setToolTip(1, line.formula + QStringLiteral("\nЗдесь: ") + BandWord(*line.band) +
                                QLatin1Char('.'));
     }
+}
+
+void AnalysisPage::MetricsKindChanged(int index) {
+    RunHandler(this, [this, index] {
+        ShowMetrics();
+        SetMetricsView(index);
+    });
 }
 
 void AnalysisPage::ShowDensityWarning() {

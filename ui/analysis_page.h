@@ -11,6 +11,7 @@
 #include "documents/html_page.h"
 #include "project/project_state.h"
 #include "semantics/semantic_analysis.h"
+#include "ui/analysis_texts.h"
 
 class QListWidget;
 class QPlainTextEdit;
@@ -18,6 +19,10 @@ class QTimer;
 
 namespace Ui {
 class AnalysisPage;
+}
+
+namespace quillmark::semantics {
+class Speller;
 }
 
 namespace quillmark::ui {
@@ -38,6 +43,7 @@ class AnalysisPage : public QWidget {
 
 public:
     using LexiconLoader = std::function<std::shared_ptr<const semantics::Lexicon>()>;
+    using SpellerLoader = std::function<std::shared_ptr<const semantics::Speller>()>;
 
     // The text box and the keyword list are the first page's; they outlive the page.
     AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileDialogs& dialogs,
@@ -48,6 +54,9 @@ public:
     // The loader runs once, on the window's thread, when the first analysis needs it: it
     // returns at once, the lexicon opening its dictionaries in the background.
     void SetLexiconLoader(LexiconLoader loader);
+    // Where the spelling dictionaries of the checks counted in the readability view come from;
+    // the installed ones unless set. Called once, like the lexicon loader.
+    void SetSpellerLoader(SpellerLoader loader);
 
     // The fields of the HTML page opened last; nullopt when the file opened last was none.
     void SetPageFields(std::optional<PageFields> fields);
@@ -56,8 +65,10 @@ public:
     // use; the editor's checks read the same dictionaries.
     std::shared_ptr<const semantics::Lexicon> Lexicon();
 
-    // True while the page shows something older than the text, options and keywords.
+    // True while the page shows something older than the text, options and keywords. The
+    // counts of the checks follow on a worker of their own: CountingChecks() while they do.
     bool IsBusy() const;
+    bool CountingChecks() const { return checksRunning_; }
 
     // The options as the user chose them, which the session and projects keep.
     AnalysisOptionsState Options() const;
@@ -120,13 +131,17 @@ private:
     void Work(const Request& request, std::stop_token stop);
     void Show(const Outcome& outcome);
     void TaskFailed();
+    // Counts the findings of the checks in the text of an analysis just shown.
+    void CountChecks(const Outcome& outcome);
     // The bar shows how far the analysis got; it no longer waits for the dictionaries.
     void ShowProgress(int percent);
     // The bar turns busy and the status bar says so until ShowProgress.
     void ShowDictionariesLoading();
     // Greys the rows and refuses to add them while they are of an older text than the box's.
     void ShowWhetherOutdated();
-    void ShowMetrics(const semantics::TextMetrics& metrics);
+    // The figures of the view the metrics box's combo chose, of the text shown.
+    void ShowMetrics();
+    void MetricsKindChanged(int index);
     void ShowDensityWarning();
     void UpdateOptionControls();
 
@@ -145,6 +160,8 @@ private:
     std::shared_ptr<const semantics::Lexicon> lexicon_;          // the next analysis's
     std::shared_ptr<const semantics::Lexicon> analysisLexicon_;  // the one analysis_ refers to
     bool dictionariesLoading_ = false;
+    SpellerLoader loadSpeller_;
+    std::shared_ptr<const semantics::Speller> speller_;  // what the loader gave
 
     Versions current_;
     Versions shown_{.text = ~std::uint64_t{0}, .options = 0, .keywords = 0, .fields = 0};
@@ -154,9 +171,15 @@ private:
     std::uint64_t generation_ = 0;      // the number of the latest request
     semantics::TextAnalysis analysis_;  // the analysis of the text shown_.text counts
     bool densityGroupsForms_ = true;    // the density shown counts forms as the core groups them
-    QString savedTable_;                // the CSV file written last
+    // Of the text shown, with the checks' counts; none before the first analysis.
+    std::optional<semantics::TextMetrics> metrics_;
+    CheckCounts checksCounted_ = CheckCounts::Counting;  // whether metrics_ holds the counts
+    bool checksRunning_ = false;
+    std::uint64_t checksGeneration_ = 0;  // the number of the latest count of the checks
+    QString savedTable_;                  // the CSV file written last
 
     std::unique_ptr<BackgroundRunner> runner_;  // last: stopped first
+    std::unique_ptr<BackgroundRunner> checksRunner_;
 };
 
 }  // namespace quillmark::ui

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QPalette>
 
+#include "semantics/readability.h"
+
 namespace quillmark::ui {
 
 QString ShownDecimal(double value) {
@@ -98,6 +100,68 @@ std::vector<MetricLine> MetricLines(const semantics::TextMetrics& metrics) {
                                  "которые встречаются не меньше двух раз / все слова × 100."),
                   semantics::AcademicNauseaNorm, QStringLiteral(" %")),
          semantics::AcademicNauseaNorm.BandOf(metrics.academicNausea)},
+    };
+}
+
+std::vector<MetricLine> ReadabilityLines(const semantics::TextMetrics& metrics,
+                                         CheckCounts counts) {
+    const bool counted = counts != CheckCounts::Counting;
+    const bool spellingChecked = counts != CheckCounts::WithoutSpelling;
+    const auto count = [counted](std::int64_t value) {
+        return counted ? ShownCount(value) : QStringLiteral("…");
+    };
+    const QString averages = QStringLiteral(
+        "ASL — средняя длина предложения в словах (слова / предложения), ASW — средняя длина "
+        "слова в слогах (слоги / слова).");
+    const auto grade = [](const char* name, const char* formula, double value) {
+        return QStringLiteral("\n%1 = %2 = %3")
+            .arg(QString::fromUtf8(name), QString::fromUtf8(formula), ShownDecimal(value));
+    };
+    const QString grades =
+        QStringLiteral(
+            "Класс — среднее пяти формул, откалиброванных на русских текстах, в годах "
+            "обучения (ошибка около 1,3 года):") +
+        grade("FK (Флеш — Кинкейд)", "0,2365·ASL + 16,9433·ASW − 34,6679", metrics.gradeFk) +
+        grade("CL (Колман — Лиау)", "0,0609·L − 0,544·S − 21,2046", metrics.gradeCl) +
+        grade("SMOG", "1,9837·√(сложные слова × 30 / предложения) − 1,4327", metrics.gradeSmog) +
+        grade("DC (Дейл — Чолл)", "1,0964·(сложные слова на 100 слов) + 0,1884·ASL − 1,3481",
+              metrics.gradeDc) +
+        grade("ARI", "6,4631·(буквы / слова) + 0,2559·ASL − 31,2201", metrics.gradeAri) +
+        QStringLiteral("\nL — букв на 100 слов, S — предложений на 100 слов. ") + averages;
+    const std::string_view readerUtf8 = semantics::ReaderOfGrade(metrics.readabilityGrade);
+    const QString reader =
+        QString::fromUtf8(readerUtf8.data(), static_cast<qsizetype>(readerUtf8.size()));
+    return {
+        {QStringLiteral("Индекс Флеша"), ShownDecimal(metrics.fleschReadingEase),
+         QStringLiteral("Индекс удобочитаемости Флеша в адаптации И. В. Оборневой: "
+                        "206,835 − 1,3·ASL − 60,1·ASW. Чем он выше, тем легче читать текст. ") +
+             averages},
+        {QStringLiteral("Класс"), ShownDecimal(metrics.readabilityGrade), grades},
+        {QStringLiteral("Читатель"), reader,
+         QStringLiteral("Кто прочтёт текст этого класса: до 4 — 1–3 класс, до 7 — 4–6 класс, "
+                        "до 10 — 7–9 класс, до 12 — 10–11 класс, до 15 — 1–3 курс, до 18 — "
+                        "4–6 курс, от 18 — аспирантура.")},
+        {QStringLiteral("Предложений"), ShownCount(metrics.sentences),
+         QStringLiteral("Предложения, в которых есть хотя бы одно слово. Предложение кончается "
+                        "по правилам границ предложений Юникода и на каждом переводе строки.")},
+        {QStringLiteral("Слогов"), ShownCount(metrics.syllables),
+         QStringLiteral("Слог — гласная буква слова: а е ё и о у ы э ю я.")},
+        {QStringLiteral("Сложных слов"), ShownCount(metrics.complexWords),
+         QStringLiteral("Слова из 5 слогов и больше.")},
+        {QStringLiteral("Ошибок"),
+         spellingChecked ? count(metrics.spellingErrors) : QStringLiteral("—"),
+         spellingChecked
+             ? QStringLiteral("Слова, которых не знает русский словарь орфографии (латинские — "
+                              "английский, если он установлен). Не проверяются слова с "
+                              "цифрами, сокращения прописными буквами, адреса почты и сайтов и "
+                              "слова из словаря пользователя.")
+             : QStringLiteral("Русский словарь орфографии (пакет hunspell-ru) не установлен: "
+                              "орфография не проверяется.")},
+        {QStringLiteral("Стоп-слов"), count(metrics.styleFindings),
+         QStringLiteral("Штампы, канцелярит, усилители, оценки, неопределённые и вводные слова "
+                        "из списков стиля, в любой форме.")},
+        {QStringLiteral("Длинных предложений"), count(metrics.longSentences),
+         QStringLiteral("Предложения длиннее 25 слов.")},
     };
 }
 

@@ -25,6 +25,11 @@ struct MetricLine {
     std::optional<semantics::NormBand> band = std::nullopt;  // none: the figure has no norm
 };
 std::vector<MetricLine> MetricLines(const semantics::TextMetrics& metrics);
+// Whether the metrics hold the checks' counts: they are counted after the rest, and spelling
+// is not when no Russian spelling dictionary is installed.
+enum class CheckCounts { Counting, Counted, WithoutSpelling };
+// The readability lines of the metrics box, each formula in full.
+std::vector<MetricLine> ReadabilityLines(const semantics::TextMetrics& metrics, CheckCounts counts);
 
 // The norm of a figure in words, with where it comes from: "Норма: до 15 % — …".
 QString NormText(const semantics::Norm& norm, const QString& unit);

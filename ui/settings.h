@@ -10,4 +10,9 @@ namespace quillmark::ui {
 bool VisibleTextOnly();
 void SetVisibleTextOnly(bool on);
 
+// Which figures the third page's metrics box shows: the text's counts (0, the default) or its
+// readability (1).
+int MetricsView();
+void SetMetricsView(int view);
+
 }  // namespace quillmark::ui

@@ -35,11 +35,14 @@
 #include "form_fixture.h"
 #include "scoped_variable.h"
 #include "semantics/fake_lemmatiser.h"
+#include "semantics/readability.h"
+#include "semantics/spelling.h"
 #include "temp_dir.h"
 #include "text/codepage.h"
 #include "text/error.h"
 #include "ui/analysis_page.h"
 #include "ui/analysis_texts.h"
+#include "ui/settings.h"
 
 namespace quillmark::ui::testing {
 namespace {
@@ -73,6 +76,9 @@ const char* const kGardenText =
 class AnalysisPageTest : public FormTest {
 protected:
     void SetUp() override {
+        // The metrics box opens on the view chosen last: the text's figures unless a test
+        // chooses otherwise.
+        SetMetricsView(0);
         FormTest::SetUp();
         page = Find<AnalysisPage>("TabSheet3");
         ASSERT_NE(page, nullptr);
@@ -103,6 +109,12 @@ protected:
 
     void WaitForPage() const {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !page->IsBusy(); }, 20000));
+    }
+
+    // Waits for the page and then for the counts of the checks, which follow it.
+    void WaitForChecks() const {
+        WaitForPage();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page->CountingChecks(); }, 20000));
     }
 
     // The rows of the table as "text count per-cent forms".
@@ -231,6 +243,69 @@ TEST_F(AnalysisPageTest, FillsFromTheTextBoxWhenShownAndAgainAfterTheTextChanges
     ShowPage(2);
     EXPECT_TRUE(CoreRows().empty());
     EXPECT_EQ(Metrics()["Слов"], "0");
+}
+
+TEST_F(AnalysisPageTest, TheReadabilityViewShowsItsFormulasAndTheChecksCountedInTheBackground) {
+    EnterText("MemoText", Cp(kGardenText));
+    ShowPage(2);
+    WaitForChecks();
+    QComboBox& kind = *Find<QComboBox>("ComboBoxMetricsKind");
+    EXPECT_EQ(kind.currentIndex(), 0);
+    kind.setCurrentIndex(1);
+    // 17 words, 4 sentences, 30 syllables, 83 letters, no word of 5 syllables: ASL 4,25, ASW
+    // 30/17; Flesch 206,835 − 1,3·4,25 − 60,1·30/17; the grades FK −3,76, CL −4,27, SMOG −1,43,
+    // DC −0,55, ARI 1,42.
+    std::map<std::string, std::string> expected = {
+        {"Индекс Флеша", "95,25"}, {"Класс", "-1,72"}, {"Читатель", "1–3 класс"},
+        {"Предложений", "4"},      {"Слогов", "30"},   {"Сложных слов", "0"},
+        {"Ошибок", "0"},           {"Стоп-слов", "0"}, {"Длинных предложений", "0"},
+    };
+    EXPECT_EQ(Metrics(), expected);
+    const QTreeWidget& tree = *Find<QTreeWidget>("TreeMetrics");
+    for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+        EXPECT_FALSE(tree.topLevelItem(row)->toolTip(0).isEmpty()) << row;
+        // No norm, no colour: a band left from the other view would mislead.
+        EXPECT_EQ(tree.topLevelItem(row)->foreground(1).style(), Qt::NoBrush) << row;
+    }
+    EXPECT_TRUE(
+        tree.topLevelItem(0)->toolTip(0).contains(QStringLiteral("206,835 − 1,3·ASL − 60,1·ASW")));
+    for (const char* grade : {"FK (Флеш — Кинкейд) = 0,2365·ASL + 16,9433·ASW − 34,6679 = -3,76",
+                              "CL (Колман — Лиау)", "SMOG", "DC (Дейл — Чолл)",
+                              "ARI = 6,4631·(буквы / слова) + 0,2559·ASL − 31,2201 = 1,42"}) {
+        EXPECT_TRUE(tree.topLevelItem(1)->toolTip(0).contains(QString::fromUtf8(grade))) << grade;
+    }
+
+    // A misspelled word, a stop-word and a sentence of 27 words: the checks run with the
+    // analysis, off the window's thread.
+    const bool russianSpelling = semantics::Speller::LoadInstalled()->HasRussian();
+    ShowPage(0);
+    EnterText("MemoText",
+              Cp("Сад очень зелёный, и в саду растёт морковь, растёт свёкла, растёт лук, растёт "
+                 "укроп, растёт горох, растёт репа, растёт редис, растёт капуста, растёт тыква "
+                 "и растёт моркофь."));
+    ShowPage(2);
+    WaitForChecks();
+    expected = Metrics();
+    EXPECT_EQ(expected["Предложений"], "1");
+    EXPECT_EQ(expected["Длинных предложений"], "1");
+    EXPECT_EQ(expected["Стоп-слов"], "1");
+    EXPECT_EQ(expected["Ошибок"], russianSpelling ? "1" : "—");
+
+    // Without a Russian dictionary the errors are not counted, and the tooltip says why.
+    page->SetSpellerLoader([] { return std::make_shared<semantics::Speller>(nullptr, nullptr); });
+    ShowPage(0);
+    EnterText("MemoText", Cp("Сад растёт."));
+    ShowPage(2);
+    WaitForChecks();
+    EXPECT_EQ(Metrics()["Ошибок"], "—");
+    EXPECT_TRUE(tree.topLevelItem(6)->toolTip(0).contains(QStringLiteral("hunspell-ru")));
+
+    // The view chosen is the one a new window opens on; the other view comes back whole.
+    EXPECT_EQ(MetricsView(), 1);
+    kind.setCurrentIndex(0);
+    EXPECT_EQ(MetricsView(), 0);
+    EXPECT_EQ(Metrics()["Слов"], "2");
+    EXPECT_EQ(tree.topLevelItem(6)->text(0), QStringLiteral("Водность"));
 }
 
 TEST_F(AnalysisPageTest, OptionsChangeTheRowsWithoutAnalysingAgain) {
@@ -650,12 +725,13 @@ TEST_F(AnalysisPageTest, ANewTextStopsTheAnalysisOfTheOldOne) {
     EXPECT_EQ(CoreRows(), (std::vector<std::string>{"новый 3 60,00 1", "текст 2 40,00 1"}));
 }
 
-// Records every word looked up, in order; a keyword's look-up (a word the test marks) waits
-// while `hold` is set, so that the density of the keywords is caught at work.
+// Records every word looked up, in order; a keyword's look-up (a word the test marks with a
+// start no real word has: the checks look up the words of their style lists) waits while
+// `hold` is set, so that the density of the keywords is caught at work.
 class RecordingLemmatiser : public semantics::Lemmatiser {
 public:
     semantics::LemmaCandidates Lookup(std::u16string_view word) const override {
-        const bool keyword = word.starts_with(u"кл");
+        const bool keyword = word.starts_with(u"щщ");
         {
             const std::lock_guard lock(mutex);
             words.emplace_back(word);
@@ -680,14 +756,14 @@ TEST_F(AnalysisPageTest, ANewTextStopsTheDensityOfTheOldOne) {
     std::vector<Text> keywords;
     const std::string letters[] = {"а", "б", "в", "г", "д", "е", "ж", "з", "и", "к"};
     for (const std::string& first : letters)
-        for (const std::string& second : letters) keywords.push_back(Cp("кл" + first + second));
+        for (const std::string& second : letters) keywords.push_back(Cp("щщ" + first + second));
     SetKeywords(keywords);
     EnterText("MemoText", Cp("Старый текст."));
     ClickTab(2);
     const auto keywordLookups = [&recorder] {
         const std::vector<std::u16string> words = recorder.Words();
         return std::count_if(words.begin(), words.end(),
-                             [](const std::u16string& word) { return word.starts_with(u"кл"); });
+                             [](const std::u16string& word) { return word.starts_with(u"щщ"); });
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return keywordLookups() > 0; }, 20000));
 
@@ -699,11 +775,11 @@ TEST_F(AnalysisPageTest, ANewTextStopsTheDensityOfTheOldOne) {
     const auto newText = std::find(words.begin(), words.end(), u"новый");
     ASSERT_NE(newText, words.end());
     EXPECT_EQ(std::count_if(words.begin(), newText,
-                            [](const std::u16string& word) { return word.starts_with(u"кл"); }),
+                            [](const std::u16string& word) { return word.starts_with(u"щщ"); }),
               1);
     EXPECT_EQ(Metrics()["Слов"], "2");
     EXPECT_EQ(DensityRows().size(), 100U);
-    EXPECT_EQ(DensityRows().front(), "клаа 0 0,00");
+    EXPECT_EQ(DensityRows().front(), "щщаа 0 0,00");
 }
 
 // A lexicon whose dictionaries open when the test lets them: until then it is not ready.
@@ -826,15 +902,35 @@ TEST_F(AnalysisPageTest, CaptionsAndFiguresFitAndNoControlsOverlap) {
     const QTreeWidget& metrics = *Find<QTreeWidget>("TreeMetrics");
     EXPECT_LE(metrics.header()->sectionSize(0) + metrics.header()->sectionSize(1),
               metrics.viewport()->width());
-    for (int row = 0; row < metrics.topLevelItemCount(); ++row) {
-        EXPECT_TRUE(fits(metrics, 0, metrics.topLevelItem(row)->text(0))) << row;
-        // Room for figures of a 100 MB text.
-        EXPECT_TRUE(fits(metrics, 1, QStringLiteral("104857600"))) << row;
-        EXPECT_TRUE(fits(metrics, 1, QStringLiteral("100,00 %"))) << row;
+    // Both views of the metrics box: every line shown whole, without scrolling.
+    QComboBox& metricsKind = *Find<QComboBox>("ComboBoxMetricsKind");
+    ASSERT_EQ(metricsKind.count(), 2);
+    EXPECT_EQ(metricsKind.itemText(0), QStringLiteral("Показатели текста"));
+    EXPECT_EQ(metricsKind.itemText(1), QStringLiteral("Читаемость"));
+    for (int view = 0; view < metricsKind.count(); ++view) {
+        metricsKind.setCurrentIndex(view);
+        SCOPED_TRACE(metricsKind.currentText().toStdString());
+        EXPECT_LE(metrics.fontMetrics().horizontalAdvance(metricsKind.currentText()) + 24,
+                  metricsKind.width());
+        for (int row = 0; row < metrics.topLevelItemCount(); ++row) {
+            EXPECT_TRUE(fits(metrics, 0, metrics.topLevelItem(row)->text(0))) << row;
+            // Room for figures of a 100 MB text.
+            EXPECT_TRUE(fits(metrics, 1, QStringLiteral("104857600"))) << row;
+            EXPECT_TRUE(fits(metrics, 1, QStringLiteral("100,00 %"))) << row;
+            EXPECT_TRUE(fits(metrics, 1, QStringLiteral("-100,00"))) << row;
+        }
+        EXPECT_LE(
+            metrics.topLevelItemCount() * metrics.visualItemRect(metrics.topLevelItem(0)).height(),
+            metrics.viewport()->height());
     }
-    EXPECT_LE(
-        metrics.topLevelItemCount() * metrics.visualItemRect(metrics.topLevelItem(0)).height(),
-        metrics.viewport()->height());
+    // Every reader a grade may have.
+    for (const double grade : {1.0, 5.0, 8.0, 11.0, 13.0, 16.0, 20.0}) {
+        const std::string_view reader = semantics::ReaderOfGrade(grade);
+        EXPECT_TRUE(fits(metrics, 1,
+                         QString::fromUtf8(reader.data(), static_cast<qsizetype>(reader.size()))))
+            << grade;
+    }
+    metricsKind.setCurrentIndex(0);
     // The fields' names and figures too.
     const QTreeView& fields = *Find<QTreeView>("TreeViewFields");
     EXPECT_TRUE(fits(fields, 0, QStringLiteral("Description")));
@@ -858,6 +954,7 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
         {"ButtonAddToKeywords", "Добавить в ключевые слова"},
         {"ButtonSaveCsv", "Сохранить в CSV"},
         {"ProgressBarAnalysis", "Ход анализа"},
+        {"ComboBoxMetricsKind", "Показатели текста"},
         {"TreeMetrics", "Показатели текста"},
         {"ButtonTakeFields", "Взять в страницу"},
         {"TreeViewFields", "Поля страницы"},
@@ -873,8 +970,9 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
                                             "SpinBoxMinRepeats",   "TreeViewCore",
                                             "MemoForms",           "ButtonOpenEditor",
                                             "ButtonAddToKeywords", "ButtonSaveCsv",
-                                            "TreeMetrics",         "ButtonTakeFields",
-                                            "TreeViewFields",      "TreeViewDensity"};
+                                            "ComboBoxMetricsKind", "TreeMetrics",
+                                            "ButtonTakeFields",    "TreeViewFields",
+                                            "TreeViewDensity"};
     std::vector<std::string> chain;
     QWidget* widget = Find<QWidget>("CheckBoxGroupForms");
     do {
@@ -886,8 +984,7 @@ TEST_F(AnalysisPageTest, NewControlsCarryAccessibleNamesAndTakeFocusInOrder) {
     for (const std::string& name : order) {
         EXPECT_TRUE(Find<QWidget>(name.c_str())->focusPolicy() & Qt::TabFocus) << name;
     }
-    for (const char* name :
-         {"PanelMetrics", "PanelFields", "PanelDensity", "ProgressBarAnalysis"}) {
+    for (const char* name : {"PanelFields", "PanelDensity", "ProgressBarAnalysis"}) {
         EXPECT_EQ(Find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
     }
 }
