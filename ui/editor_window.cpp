@@ -226,7 +226,14 @@ void EditorWindow::ConnectHandlers() {
 void EditorWindow::RestoreState() {
     QSettings settings;
     if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) resize(960, 640);
-    ui_->Splitter->restoreState(settings.value(kSplitterKey).toByteArray());
+    // The text area is empty until the window shows (its view comes with it), so the splitter
+    // would give nearly all the width to the panel: the text gets most of it unless the user
+    // chose otherwise.
+    ui_->Splitter->setStretchFactor(0, 1);
+    ui_->Splitter->setStretchFactor(1, 0);
+    if (!ui_->Splitter->restoreState(settings.value(kSplitterKey).toByteArray())) {
+        ui_->Splitter->setSizes({width() * 2 / 3, width() - width() * 2 / 3});
+    }
     const QList<QVariant> hidden = settings.value(kHiddenKey).toList();
     const QSignalBlocker blockCategories(ui_->ListCategories);
     for (const QVariant& category : hidden) {
@@ -315,8 +322,12 @@ void EditorWindow::DropView() {
     view_->viewport()->removeEventFilter(this);
     delete view_;
     view_ = nullptr;
-    QResizeEvent resized(textBox_.size(), textBox_.size());
-    QCoreApplication::sendEvent(&textBox_, &resized);
+    // Setting its wrap mode afresh makes the text box its layout's view again, and the lines
+    // are broken at its own width.
+    const QPlainTextEdit::LineWrapMode wrap = textBox_.lineWrapMode();
+    textBox_.setLineWrapMode(wrap == QPlainTextEdit::NoWrap ? QPlainTextEdit::WidgetWidth
+                                                            : QPlainTextEdit::NoWrap);
+    textBox_.setLineWrapMode(wrap);
 }
 
 void EditorWindow::ContentsChanged(int position, int removed, int added) {

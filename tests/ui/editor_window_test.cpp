@@ -11,8 +11,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTreeView>
@@ -113,6 +113,8 @@ TEST_F(EditorWindowTest, BothViewsEditOneDocumentWithOneUndoAndOnlyTheEditorShow
     EnterText("MemoText", Utf8ToCp1251(kText));
     OpenEditor();
     EXPECT_EQ(View().document(), memo->document());
+    // Opened for the first time, the text has most of the window, the panel the rest.
+    EXPECT_GT(View().width(), editor->width() / 2);
     View().moveCursor(QTextCursor::End);
     Type(&View(), QStringLiteral(" Сад"));
     EXPECT_TRUE(DocumentText().endsWith(QStringLiteral("сад. Сад")));
