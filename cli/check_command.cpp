@@ -13,15 +13,9 @@ namespace {
 
 using semantics::FindingView;
 
-std::shared_ptr<const semantics::Speller> InstalledSpeller() {
-    // Opening the dictionaries takes a moment: once per process.
-    static const std::shared_ptr<const semantics::Speller> installed =
-        semantics::Speller::LoadInstalled();
-    return installed;
-}
-
 std::function<std::shared_ptr<const semantics::Speller>()>& SpellerLoader() {
-    static std::function<std::shared_ptr<const semantics::Speller>()> loader = InstalledSpeller;
+    static std::function<std::shared_ptr<const semantics::Speller>()> loader =
+        semantics::Speller::Installed;
     return loader;
 }
 
@@ -29,7 +23,7 @@ std::function<std::shared_ptr<const semantics::Speller>()>& SpellerLoader() {
 
 namespace testing {
 void SetSpellerLoader(std::function<std::shared_ptr<const semantics::Speller>()> loader) {
-    SpellerLoader() = loader ? std::move(loader) : InstalledSpeller;
+    SpellerLoader() = loader ? std::move(loader) : semantics::Speller::Installed;
 }
 }  // namespace testing
 

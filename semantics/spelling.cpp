@@ -122,6 +122,11 @@ Speller::Speller(std::unique_ptr<SpellingDictionary> russian,
 
 Speller::~Speller() = default;
 
+std::shared_ptr<const Speller> Speller::Installed() {
+    static const std::shared_ptr<const Speller> installed = LoadInstalled();
+    return installed;
+}
+
 std::shared_ptr<const Speller> Speller::LoadInstalled() {
     auto speller = std::make_shared<Speller>(nullptr, nullptr);
     speller->loading_->loaded = nullptr;

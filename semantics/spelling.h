@@ -55,6 +55,9 @@ public:
     // The installed dictionaries. It returns at once: they open on a thread of
     // their own, and the first question waits for them.
     static std::shared_ptr<const Speller> LoadInstalled();
+    // The installed dictionaries, opened once for the whole process and shared
+    // by every caller: the window's pages, its editor and the command line.
+    static std::shared_ptr<const Speller> Installed();
     // Either may be missing (tests, a system without the dictionary).
     Speller(std::unique_ptr<SpellingDictionary> russian,
             std::unique_ptr<SpellingDictionary> english);

@@ -71,13 +71,6 @@ std::shared_ptr<const semantics::Lexicon> LoadInstalledLexicon() {
     return semantics::Lexicon::LoadInstalled();
 }
 
-std::shared_ptr<const semantics::Speller> LoadInstalledSpeller() {
-    // Opening the dictionaries takes a moment: once per process; the speller is only read.
-    static const std::shared_ptr<const semantics::Speller> installed =
-        semantics::Speller::LoadInstalled();
-    return installed;
-}
-
 // The metrics box's views, as ComboBoxMetricsKind lists them.
 enum MetricsKind { kTextFigures = 0, kReadability = 1 };
 
@@ -144,7 +137,7 @@ AnalysisPage::AnalysisPage(QPlainTextEdit& textBox, QListWidget& keywords, FileD
       keywords_(keywords),
       dialogs_(dialogs),
       loadLexicon_(LoadInstalledLexicon),
-      loadSpeller_(LoadInstalledSpeller),
+      loadSpeller_(semantics::Speller::Installed),
       runner_(std::make_unique<BackgroundRunner>(*this, [this] { TaskFailed(); })),
       checksRunner_(std::make_unique<BackgroundRunner>(*this, [this] { checksRunning_ = false; })) {
     ui_->setupUi(this);

@@ -45,13 +45,6 @@ const QString kCategoryKey = QStringLiteral("editor/category");
 // A check starts this long after the last keystroke, so that a burst of typing starts one.
 constexpr int kCheckDelayMs = 30;
 
-std::shared_ptr<const semantics::Speller> InstalledSpeller() {
-    // Opening the dictionaries takes a moment: once per process.
-    static const std::shared_ptr<const semantics::Speller> installed =
-        semantics::Speller::LoadInstalled();
-    return installed;
-}
-
 const QRegularExpression& WordPattern() {
     static const QRegularExpression pattern(
         QStringLiteral("[\\p{L}\\p{M}]+(?:[-'’][\\p{L}\\p{M}]+)*"),
@@ -104,7 +97,7 @@ EditorWindow::EditorWindow(QPlainTextEdit& textBox, QListWidget& keywords, Lexic
       textBox_(textBox),
       keywords_(keywords),
       lexiconSource_(std::move(lexicon)),
-      spellerSource_(InstalledSpeller),
+      spellerSource_(semantics::Speller::Installed),
       runner_(std::make_unique<BackgroundRunner>(*this, [this] { checking_ = false; })) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("EditorWindow"));
@@ -124,7 +117,7 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::SetSpellerSource(SpellerSource speller) {
-    spellerSource_ = speller ? std::move(speller) : InstalledSpeller;
+    spellerSource_ = speller ? std::move(speller) : semantics::Speller::Installed;
     speller_.reset();
     checker_.reset();
 }
