@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -13,7 +12,6 @@
 #include "semantics/lemma_lookup.h"
 #include "semantics/normaliser.h"
 #include "text/codepage.h"
-#include "text/collation.h"
 #include "text/error.h"
 #include "text/threads.h"
 
@@ -103,10 +101,6 @@ Vocabulary Phrases(const TextAnalysis& analysis, bool groupForms) {
     return v;
 }
 
-double Rate(std::int64_t count, double words) {
-    return words <= 0 ? 0.0 : 1000.0 * static_cast<double>(count) / words;
-}
-
 }  // namespace
 
 std::string_view StatusName(CompareStatus status) {
@@ -128,120 +122,6 @@ Vocabulary VocabularyOf(const TextAnalysis& analysis, const CompareOptions& opti
     return Lemmas(analysis.data(), options.groupForms);
 }
 
-double Quantile(std::span<const double> sorted, double q) {
-    if (sorted.empty()) return 0;
-    const double position = static_cast<double>(sorted.size() - 1) * q;
-    const auto below = static_cast<std::size_t>(std::floor(position));
-    if (below + 1 >= sorted.size()) return sorted.back();
-    const double fraction = position - static_cast<double>(below);
-    return sorted[below] + (sorted[below + 1] - sorted[below]) * fraction;
-}
-
-CompetitorPages::CompetitorPages(CompareOptions options) : options_(options) {}
-
-void CompetitorPages::Add(const Vocabulary& page) {
-    const double words = static_cast<double>(page.words);
-    pageWords_.push_back(words);
-    for (const Vocabulary::Entry& e : page.entries) {
-        if (e.count <= 0) continue;
-        const auto [at, added] =
-            ids_.try_emplace(e.key, static_cast<std::uint32_t>(lemmas_.size()));
-        if (added) lemmas_.emplace_back();
-        Lemma& lemma = lemmas_[at->second];
-        // The name of the page that uses it most, so that the order pages
-        // arrive in does not matter.
-        if (e.count > lemma.shownCount || (e.count == lemma.shownCount && e.shown < lemma.shown)) {
-            lemma.shown = e.shown;
-            lemma.shownCount = e.count;
-        }
-        lemma.rates.push_back(Rate(e.count, words));
-    }
-}
-
-Comparison CompetitorPages::Compare(const Vocabulary& mine) const {
-    if (pageWords_.empty()) throw Error("No competitor pages to compare with");
-    const std::size_t n = pageWords_.size();
-    const double myWords = static_cast<double>(mine.words);
-
-    Comparison result;
-    result.pages = static_cast<std::int64_t>(n);
-    std::vector<double> sorted = pageWords_;
-    std::sort(sorted.begin(), sorted.end());
-    result.length = {Quantile(sorted, 0.5), Quantile(sorted, 0.25), Quantile(sorted, 0.75),
-                     mine.words};
-
-    std::unordered_map<std::string_view, const Vocabulary::Entry*> myEntries;
-    for (const Vocabulary::Entry& e : mine.entries) {
-        if (e.count > 0) myEntries.emplace(e.key, &e);
-    }
-    const auto makeRow = [&](std::string_view shown, std::span<const double> rates,
-                             std::int64_t myCount) {
-        CompareRow row;
-        row.lemma = std::string(shown);
-        row.pages = static_cast<std::int64_t>(rates.size());
-        row.df = static_cast<double>(row.pages) * 100.0 / static_cast<double>(n);
-        // All N rates, the pages without the lemma as zeros in front.
-        sorted.assign(n - rates.size(), 0.0);
-        sorted.insert(sorted.end(), rates.begin(), rates.end());
-        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(n - rates.size()), sorted.end());
-        row.median = Quantile(sorted, 0.5);
-        row.q1 = Quantile(sorted, 0.25);
-        row.q3 = Quantile(sorted, 0.75);
-        row.mine = myCount;
-        row.minePer1000 = Rate(myCount, myWords);
-        row.targetMin = std::llround(row.q1 * myWords / 1000.0);
-        row.targetMax = std::llround(row.q3 * myWords / 1000.0);
-        if (row.df >= 50 && myCount == 0)
-            row.status = CompareStatus::Missing;
-        else if (row.minePer1000 < row.q1)
-            row.status = CompareStatus::Under;
-        else if (row.minePer1000 > row.q3)
-            row.status = CompareStatus::Over;
-        else
-            row.status = CompareStatus::Ok;
-        return row;
-    };
-
-    for (const auto& [key, id] : ids_) {
-        const Lemma& lemma = lemmas_[id];
-        const auto found = myEntries.find(key);
-        const std::int64_t myCount = found == myEntries.end() ? 0 : found->second->count;
-        CompareRow row = makeRow(lemma.shown, lemma.rates, myCount);
-        if (row.df >= options_.minDf || row.status == CompareStatus::Over)
-            result.rows.push_back(std::move(row));
-    }
-    // The text's own lemmas that no page uses: over whenever the text has them.
-    for (const Vocabulary::Entry& e : mine.entries) {
-        if (e.count <= 0 || ids_.contains(e.key)) continue;
-        CompareRow row = makeRow(e.shown, {}, e.count);
-        if (row.df >= options_.minDf || row.status == CompareStatus::Over)
-            result.rows.push_back(std::move(row));
-    }
-
-    // By df, then median, then the lemma in the locale's collation (and by its
-    // bytes where the collation finds two equal, so the order never varies).
-    const Collator& collator = CaseSensitiveCollator();
-    std::vector<std::string> sortKeys;
-    sortKeys.reserve(result.rows.size());
-    for (const CompareRow& row : result.rows)
-        sortKeys.push_back(collator.SortKey(Utf8ToCp1251(row.lemma)));
-    std::vector<std::uint32_t> order(result.rows.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const CompareRow& x = result.rows[a];
-        const CompareRow& y = result.rows[b];
-        if (x.df != y.df) return x.df > y.df;
-        if (x.median != y.median) return x.median > y.median;
-        if (sortKeys[a] != sortKeys[b]) return sortKeys[a] < sortKeys[b];
-        return x.lemma < y.lemma;
-    });
-    std::vector<CompareRow> rows;
-    rows.reserve(order.size());
-    for (const std::uint32_t i : order) rows.push_back(std::move(result.rows[i]));
-    result.rows = std::move(rows);
-    return result;
-}
-
 namespace {
 
 std::string Reason(const std::exception& error) {
@@ -259,10 +139,14 @@ std::string PageFileIdentity(const std::string& file) {
     return error ? file : canonical.string();
 }
 
-std::vector<PageOutcome> ReadPageFiles(std::span<const std::string> files, const PageReader& read,
-                                       const Lexicon& lexicon, const CompareOptions& options,
-                                       const PageSink& sink, std::stop_token stop,
-                                       const std::function<void(int, int)>& progress) {
+namespace {
+
+// ReadPageFiles, with `sink` called one page at a time when oneAtATime, else
+// from each thread as its page is read.
+std::vector<PageOutcome> ReadPages(std::span<const std::string> files, const PageReader& read,
+                                   const Lexicon& lexicon, const CompareOptions& options,
+                                   const PageSink& sink, bool oneAtATime, std::stop_token stop,
+                                   const std::function<void(int, int)>& progress) {
     std::vector<PageOutcome> outcomes;
     std::unordered_set<std::string> seen;
     for (const std::string& file : files) {
@@ -277,14 +161,17 @@ std::vector<PageOutcome> ReadPageFiles(std::span<const std::string> files, const
             const auto index = static_cast<std::size_t>(i);
             PageOutcome& outcome = outcomes[index];
             try {
-                TextAnalyser analyser(lexicon);
+                // Only phrases need the words in their order.
+                TextAnalyser analyser(lexicon,
+                                      options.words == 2 ? WordOrder::Kept : WordOrder::Dropped);
                 outcome.encoding = read(outcome.fileName, [&](std::string_view part) {
                     if (stop.stop_requested()) throw AnalysisCancelled{};
                     analyser.Feed(part);
                 });
                 Vocabulary vocabulary = VocabularyOf(analyser.Finish(), options);
                 outcome.words = vocabulary.words;
-                const std::lock_guard lock(handing);
+                std::unique_lock lock(handing, std::defer_lock);
+                if (oneAtATime) lock.lock();
                 sink(index, std::move(vocabulary));
             } catch (const AnalysisCancelled&) {
                 throw;
@@ -301,13 +188,24 @@ std::vector<PageOutcome> ReadPageFiles(std::span<const std::string> files, const
     return outcomes;
 }
 
+}  // namespace
+
+std::vector<PageOutcome> ReadPageFiles(std::span<const std::string> files, const PageReader& read,
+                                       const Lexicon& lexicon, const CompareOptions& options,
+                                       const PageSink& sink, std::stop_token stop,
+                                       const std::function<void(int, int)>& progress) {
+    return ReadPages(files, read, lexicon, options, sink, true, std::move(stop), progress);
+}
+
 std::vector<PageOutcome> AddPageFiles(CompetitorPages& pages, std::span<const std::string> files,
                                       const PageReader& read, const Lexicon& lexicon,
                                       std::stop_token stop,
                                       const std::function<void(int, int)>& progress) {
-    return ReadPageFiles(
+    // The pages take their lemmas on the reading threads at once.
+    return ReadPages(
         files, read, lexicon, pages.Options(),
-        [&pages](std::size_t, Vocabulary&& vocabulary) { pages.Add(vocabulary); }, stop, progress);
+        [&pages](std::size_t, Vocabulary&& vocabulary) { pages.Add(vocabulary); }, false,
+        std::move(stop), progress);
 }
 
 std::vector<std::string> PageFilesIn(const std::string& folder) {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "semantics/lexicon.h"
@@ -99,12 +99,18 @@ struct Comparison {
 double Quantile(std::span<const double> sorted, double q);
 
 // The competitors' pages, added one at a time (in any order: the result does
-// not depend on it).
+// not depend on it). What it keeps of a page is its words and, for each of its
+// lemmas, the rate: the pages' vocabularies, not their texts.
 class CompetitorPages {
 public:
     explicit CompetitorPages(CompareOptions options);
+    ~CompetitorPages();
+    CompetitorPages(const CompetitorPages&) = delete;
+    CompetitorPages& operator=(const CompetitorPages&) = delete;
 
+    // Several threads may add pages at once.
     void Add(const Vocabulary& page);
+    // Count and Compare once every Add has returned.
     std::int64_t Count() const { return static_cast<std::int64_t>(pageWords_.size()); }
     const CompareOptions& Options() const { return options_; }
 
@@ -112,14 +118,13 @@ public:
     Comparison Compare(const Vocabulary& mine) const;
 
 private:
-    struct Lemma {
-        std::string shown;
-        std::int64_t shownCount = 0;  // the count of the page `shown` comes from
-        std::vector<double> rates;    // of the pages that have it
-    };
+    // The lemmas are spread over shards by their key's hash, each under a
+    // lock of its own, so that threads adding pages seldom wait for each
+    // other, and the rows are made shard by shard on several threads.
+    struct Shard;
     CompareOptions options_;
-    std::unordered_map<std::string, std::uint32_t> ids_;
-    std::vector<Lemma> lemmas_;
+    std::vector<std::unique_ptr<Shard>> shards_;
+    std::mutex pagesLock_;
     std::vector<double> pageWords_;
 };
 
