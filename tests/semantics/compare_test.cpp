@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/semantics/fake_lemmatiser.h"
 #include "text/codepage.h"
@@ -124,6 +126,64 @@ TEST(CompareTest, RowsByDfThenMedianThenCollation) {
     // дуб: df 100 and the highest median; ёж, ель, яма tie and sort as words
     // (ё as е, so ёж before ель); клён has df 50.
     EXPECT_EQ(order, (std::vector<std::string>{"дуб", "ёж", "ель", "яма", "клён"}));
+}
+
+// Pages added from two threads at once, in any order, give the rows that the
+// same pages added one by one do: enough lemmas that the table grows while
+// both add, a key whose name differs (a stem's) and names that tie.
+TEST(CompareTest, PagesAddedFromTwoThreadsAtOnceGiveTheSameRows) {
+    std::vector<Vocabulary> vocabularies;
+    for (int p = 0; p < 40; ++p) {
+        Vocabulary& page = vocabularies.emplace_back();
+        page.words = 1000 + p;
+        for (int l = 0; l < 3000; ++l) {
+            if ((l + p) % 3 == 0) continue;
+            const std::string lemma = "слово" + std::to_string(l % 1500 + (l < 1500 ? 0 : p));
+            page.entries.push_back({lemma, lemma, 1 + (l * 7 + p) % 11});
+        }
+        // One stem, named on each page by another form; two pages use it most.
+        page.entries.push_back(
+            {"\x01лес", "лес" + std::string(p % 2 == 0 ? "а" : "ом"), p == 3 || p == 4 ? 9 : 2});
+    }
+    const Vocabulary mine = Page(2000, {{"слово7", 40}, {"слово1499", 1}, {"поле", 3}});
+    const CompareOptions options{.words = 1, .groupForms = true, .minDf = 20};
+
+    CompetitorPages oneByOne(options);
+    for (const Vocabulary& page : vocabularies) oneByOne.Add(page);
+    CompetitorPages together(options);
+    // The last pages first, so that the order differs from the other's too.
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < vocabularies.size(); i = next++)
+            together.Add(vocabularies[vocabularies.size() - 1 - i]);
+    };
+    std::jthread other(work);
+    work();
+    other.join();
+
+    const Comparison expected = oneByOne.Compare(mine);
+    const Comparison got = together.Compare(mine);
+    ASSERT_EQ(got.rows.size(), expected.rows.size());
+    ASSERT_GT(got.rows.size(), 1000u);
+    for (std::size_t i = 0; i < got.rows.size(); ++i) {
+        const CompareRow& a = got.rows[i];
+        const CompareRow& b = expected.rows[i];
+        SCOPED_TRACE(b.lemma);
+        EXPECT_EQ(a.lemma, b.lemma);
+        EXPECT_EQ(a.pages, b.pages);
+        EXPECT_EQ(a.median, b.median);
+        EXPECT_EQ(a.q1, b.q1);
+        EXPECT_EQ(a.q3, b.q3);
+        EXPECT_EQ(a.mine, b.mine);
+        EXPECT_EQ(a.status, b.status);
+    }
+    // Of the pages that use it most (9 times), the name first in byte order.
+    const CompareRow* forest = RowOf(got, "леса");
+    ASSERT_NE(forest, nullptr);
+    EXPECT_EQ(forest->pages, 40);
+    EXPECT_EQ(RowOf(got, "лесом"), nullptr);
+    EXPECT_EQ(RowOf(got, "поле")->status, CompareStatus::Over);
+    EXPECT_EQ(RowOf(got, "слово7")->mine, 40);
 }
 
 TEST(CompareTest, EmptyPageOnePageAndNoPage) {
