@@ -99,7 +99,7 @@ struct CompetitorPages::Shard {
     };
 
     std::mutex lock;
-    std::vector<std::uint32_t> slots;  // open addressing: a lemma's index, or kNone
+    std::vector<std::uint64_t> slots;  // open addressing: SlotOf a lemma, or kEmpty
     std::vector<Lemma> lemmas;
     // One a page's use of a lemma: which lemma, and its rate on that page.
     std::vector<std::uint32_t> useLemma;
@@ -125,43 +125,53 @@ struct CompetitorPages::Shard {
         return kept;
     }
 
-    std::uint32_t Find(std::string_view key, std::uint64_t hash) const {
-        if (slots.empty()) return kNone;
+    // A slot's lemma and the high half of its hash, so that probing past
+    // other lemmas seldom reads their records.
+    static std::uint64_t SlotOf(std::uint32_t id, std::uint64_t hash) {
+        return (hash & 0xFFFFFFFF00000000) | id;
+    }
+    static constexpr std::uint64_t kEmpty = kNone;
+    static bool Same(std::uint64_t slot, std::uint64_t hash) { return (slot ^ hash) >> 32 == 0; }
+
+    std::uint32_t Locate(std::string_view key, std::uint64_t hash, std::size_t& at) const {
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const std::uint32_t id = slots[i];
-            if (id == kNone) return kNone;
-            if (lemmas[id].hash == hash && lemmas[id].Key() == key) return id;
+        for (at = hash & mask;; at = (at + 1) & mask) {
+            const std::uint64_t slot = slots[at];
+            if (slot == kEmpty) return kNone;
+            const auto id = static_cast<std::uint32_t>(slot);
+            if (Same(slot, hash) && lemmas[id].Key() == key) return id;
         }
     }
 
+    std::uint32_t Find(std::string_view key, std::uint64_t hash) const {
+        std::size_t at = 0;
+        return slots.empty() ? kNone : Locate(key, hash, at);
+    }
+
     void Grow() {
-        std::vector<std::uint32_t> grown(std::max<std::size_t>(1024, slots.size() * 2), kNone);
+        std::vector<std::uint64_t> grown(std::max<std::size_t>(1024, slots.size() * 2), kEmpty);
         const std::size_t mask = grown.size() - 1;
         for (std::uint32_t id = 0; id < lemmas.size(); ++id) {
             std::size_t i = lemmas[id].hash & mask;
-            while (grown[i] != kNone) i = (i + 1) & mask;
-            grown[i] = id;
+            while (grown[i] != kEmpty) i = (i + 1) & mask;
+            grown[i] = SlotOf(id, lemmas[id].hash);
         }
         slots = std::move(grown);
     }
 
     void Add(const Vocabulary::Entry& e, std::uint64_t hash, double words) {
         if ((lemmas.size() + 1) * 2 > slots.size()) Grow();
-        const std::size_t mask = slots.size() - 1;
-        std::size_t i = hash & mask;
-        for (; slots[i] != kNone; i = (i + 1) & mask) {
-            if (lemmas[slots[i]].hash == hash && lemmas[slots[i]].Key() == e.key) break;
-        }
-        if (slots[i] == kNone) {
+        std::size_t at = 0;
+        std::uint32_t id = Locate(e.key, hash, at);
+        if (id == kNone) {
             if (lemmas.size() >= kNone) throw std::bad_alloc();
-            slots[i] = static_cast<std::uint32_t>(lemmas.size());
+            id = static_cast<std::uint32_t>(lemmas.size());
+            slots[at] = SlotOf(id, hash);
             Lemma& added = lemmas.emplace_back();
             added.hash = hash;
             added.key = Keep(e.key);
             added.keyLength = static_cast<std::uint32_t>(e.key.size());
         }
-        const std::uint32_t id = slots[i];
         Lemma& lemma = lemmas[id];
         // The name of the page that uses it most, so that the order pages
         // arrive in does not matter.
