@@ -98,8 +98,8 @@ struct Comparison {
 // ranks, at position (size - 1) * q (numpy's default); 0 for no values.
 double Quantile(std::span<const double> sorted, double q);
 
-// The competitors' pages, added one at a time (in any order: the result does
-// not depend on it). What it keeps of a page is its words and, for each of its
+// The competitors' pages, added in any order (the result does not depend on
+// it). What it keeps of a page is its words and, for each of its
 // lemmas, the rate: the pages' vocabularies, not their texts.
 class CompetitorPages {
 public:
