@@ -195,6 +195,41 @@ TEST(RootFinderTest, MayBeWordPassesEveryWordHunspellAccepts) {
     }
 }
 
+// Words with hyphens are turned down early by their parts: never one that
+// Hunspell accepts, and the verdict is always Hunspell's.
+TEST(SpellingDictionaryTest, WordsWithHyphensGetHunspellsVerdict) {
+    struct Dictionary {
+        std::filesystem::path affixes;
+        std::filesystem::path words;
+        std::vector<std::string> parts;  // without е and ё, which Accepts tries both ways
+    };
+    const Dictionary dictionaries[] = {
+        {HunspellRussianAffixes,
+         HunspellRussianWords,
+         {"корова", "карова", "по", "русски", "из", "за", "магазин", "Москва", "москва", "кто",
+          "куда", "абракадабра", ""}},
+        {HunspellEnglishAffixes,
+         HunspellEnglishWords,
+         {"house", "teh", "blue", "sky", "xyzzy", ""}},
+    };
+    for (const Dictionary& d : dictionaries) {
+        const auto dictionary = SpellingDictionary::Open(d.affixes, d.words);
+        ASSERT_NE(dictionary, nullptr);
+        const detail::HunspellInstance hunspell(d.affixes, d.words);
+        std::size_t accepted = 0;
+        for (const std::string& a : d.parts) {
+            for (const std::string& b : d.parts) {
+                for (const std::string& word : {a + "-" + b, a + "-" + b + "-" + a}) {
+                    const bool expected = hunspell.get().spell(word);
+                    accepted += expected;
+                    EXPECT_EQ(dictionary->Accepts(FromUtf8(word)), expected) << word;
+                }
+            }
+        }
+        EXPECT_GT(accepted, 10u);
+    }
+}
+
 TEST(UserDictionaryTest, WordsOfAFileInAnyCaseAndWithEitherE) {
     quillmark::testing::TempDir dir;
     const std::string file =
