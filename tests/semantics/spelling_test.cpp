@@ -121,7 +121,13 @@ TEST(SpellerTest, SuggestionsPutTheCommonSlipsFirst) {
         {"москва", "Москва"},           // a name in small letters
         {"незнаю", "не знаю"},          // two words as one
         {"ghbdtn", "привет"},           // typed with the English layout on
-        {"teh", "the"},                 // two letters swapped
+        {"собакка", "собака"},          // a letter too many
+        {"домашня", "домашняя"},        // a letter missing
+        {"машына", "машина"},           // a wrong letter
+        {"хорощий", "хороший"},         // the key next to the right one
+        {"кнмга", "книга"},
+        {"шёлкавый", "шелковый"},  // ё in a word the dictionary spells with е
+        {"teh", "the"},            // two letters swapped
         {"recieve", "receive"},
     };
     for (const Case& c : cases) {
