@@ -33,6 +33,8 @@ CheckSetup::CheckSetup(const CliCall& call) {
     dictionary_ = call.checks.dictionaryFile
                       ? semantics::UserDictionary::FromFile(*call.checks.dictionaryFile)
                       : semantics::UserDictionary::FromDefaultFile();
+    // The dictionaries open in the background while the text is analysed.
+    speller_ = SpellerLoader()();
 }
 
 CheckSetup::~CheckSetup() = default;
@@ -54,7 +56,7 @@ CheckedInput CheckSetup::Run(const CliCall& call, std::istream& in,
         semantics::WordOrder::Dropped);
     checker_ = std::make_unique<semantics::Checker>(
         semantics::Checker::Sources{.lexicon = input.lexicon,
-                                    .speller = SpellerLoader()(),
+                                    .speller = std::move(speller_),
                                     .styles = std::move(styles_),
                                     .userDictionary = std::move(dictionary_)});
     if (options.categories.Has(semantics::CheckCategory::Spelling) &&

@@ -40,6 +40,7 @@ public:
 private:
     semantics::StyleList styles_;
     semantics::UserDictionary dictionary_;
+    std::shared_ptr<const semantics::Speller> speller_;
     std::unique_ptr<semantics::Checker> checker_;
 };
 

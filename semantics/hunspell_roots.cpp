@@ -160,6 +160,7 @@ bool RootFinder::Load(const std::filesystem::path& affixes, const std::filesyste
         std::u16string root = FromUtf8(std::string_view(line).substr(0, end));
         NormaliseLemma(root);
         if (root.empty()) continue;
+        hyphenatedRoots_ = hyphenatedRoots_ || root.find(u'-') != std::u16string::npos;
         std::uint64_t hash = HashStart;
         for (const char16_t unit : root) {
             hash = HashStep(hash, unit);

@@ -59,6 +59,9 @@ public:
     // make it, the suffixes' conditions checked too. True when the dictionary
     // has rules this finder does not follow. The spelling check asks it first.
     bool MayBeWord(std::u16string_view word) const;
+    // Whether a root has a hyphen in it, so that a word with hyphens may be
+    // more than its parts between the hyphens.
+    bool HasHyphenatedRoots() const { return hyphenatedRoots_; }
 
 private:
     static constexpr std::size_t FilterBits = std::size_t{1} << 23;
@@ -122,6 +125,7 @@ private:
     };
     std::vector<Prefix> prefixes_;
     bool mayBeUnknown_ = false;  // MayBeWord cannot answer
+    bool hyphenatedRoots_ = false;
     // By the hash of a suffix: the rules that add it.
     std::unordered_map<std::uint64_t, std::vector<Rule>> rules_;
     std::size_t longestSuffix_ = 0;

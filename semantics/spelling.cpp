@@ -48,8 +48,7 @@ std::unique_ptr<SpellingDictionary> SpellingDictionary::Open(const std::filesyst
 }
 
 bool SpellingDictionary::MayAccept(std::u16string_view lowerWord) const {
-    // Hunspell checks the parts of a compound apart; the roots know whole words only.
-    if (lowerWord.find_first_of(u"-'") != std::u16string_view::npos) return true;
+    if (lowerWord.find(u'\'') != std::u16string_view::npos) return true;
     // The roots are read with ё as е.
     std::u16string withoutYo;
     if (lowerWord.find(u'ё') != std::u16string_view::npos) {
@@ -57,7 +56,15 @@ bool SpellingDictionary::MayAccept(std::u16string_view lowerWord) const {
         std::replace(withoutYo.begin(), withoutYo.end(), u'ё', u'е');
         lowerWord = withoutYo;
     }
-    return state_->roots.MayBeWord(lowerWord);
+    const detail::RootFinder& roots = state_->roots;
+    if (lowerWord.find(u'-') == std::u16string_view::npos) return roots.MayBeWord(lowerWord);
+    // Hunspell accepts a word with hyphens when the dictionary has it whole or
+    // accepts each part between them; a hyphen at an end, or roots with
+    // hyphens in them, may split it in other ways, which are left to Hunspell.
+    if (roots.HasHyphenatedRoots() || roots.MayBeWord(lowerWord)) return true;
+    for (const std::u16string_view part : detail::HyphenParts(lowerWord))
+        if (!part.empty() && !roots.MayBeWord(part)) return false;
+    return true;
 }
 
 bool SpellingDictionary::Spell(std::u16string_view word) const {

@@ -121,7 +121,13 @@ TEST(SpellerTest, SuggestionsPutTheCommonSlipsFirst) {
         {"москва", "Москва"},           // a name in small letters
         {"незнаю", "не знаю"},          // two words as one
         {"ghbdtn", "привет"},           // typed with the English layout on
-        {"teh", "the"},                 // two letters swapped
+        {"собакка", "собака"},          // a letter too many
+        {"домашня", "домашняя"},        // a letter missing
+        {"машына", "машина"},           // a wrong letter
+        {"хорощий", "хороший"},         // the key next to the right one
+        {"кнмга", "книга"},
+        {"шёлкавый", "шелковый"},  // ё in a word the dictionary spells with е
+        {"teh", "the"},            // two letters swapped
         {"recieve", "receive"},
     };
     for (const Case& c : cases) {
@@ -192,6 +198,41 @@ TEST(RootFinderTest, MayBeWordPassesEveryWordHunspellAccepts) {
             word.clear();
         }
         EXPECT_GT(accepted, 400u) << d.sample;
+    }
+}
+
+// Words with hyphens are turned down early by their parts: never one that
+// Hunspell accepts, and the verdict is always Hunspell's.
+TEST(SpellingDictionaryTest, WordsWithHyphensGetHunspellsVerdict) {
+    struct Dictionary {
+        std::filesystem::path affixes;
+        std::filesystem::path words;
+        std::vector<std::string> parts;  // without е and ё, which Accepts tries both ways
+    };
+    const Dictionary dictionaries[] = {
+        {HunspellRussianAffixes,
+         HunspellRussianWords,
+         {"корова", "карова", "по", "русски", "из", "за", "магазин", "Москва", "москва", "кто",
+          "куда", "абракадабра", ""}},
+        {HunspellEnglishAffixes,
+         HunspellEnglishWords,
+         {"house", "teh", "blue", "sky", "xyzzy", ""}},
+    };
+    for (const Dictionary& d : dictionaries) {
+        const auto dictionary = SpellingDictionary::Open(d.affixes, d.words);
+        ASSERT_NE(dictionary, nullptr);
+        const detail::HunspellInstance hunspell(d.affixes, d.words);
+        std::size_t accepted = 0;
+        for (const std::string& a : d.parts) {
+            for (const std::string& b : d.parts) {
+                for (const std::string& word : {a + "-" + b, a + "-" + b + "-" + a}) {
+                    const bool expected = hunspell.get().spell(word);
+                    accepted += expected;
+                    EXPECT_EQ(dictionary->Accepts(FromUtf8(word)), expected) << word;
+                }
+            }
+        }
+        EXPECT_GT(accepted, 10u);
     }
 }
 
