@@ -49,6 +49,8 @@ constexpr int kWholeCheckDelayMs = 1000;
 // Edited paragraphs longer than this, or than a quarter of the text, are checked with the
 // whole text: most of it is new.
 constexpr int kLongestLinesCheck = 256 << 10;
+// Edited paragraphs up to this long are checked alone in any text.
+constexpr int kShortestWholeCheck = 4 << 10;
 
 const QRegularExpression& WordPattern() {
     static const QRegularExpression pattern(
@@ -357,7 +359,8 @@ void EditorWindow::ContentsChanged(int position, int removed, int added) {
     checking_ = true;
     wholeTimer_->stop();
     findingsModel_->SetFindings(&findings_, ChosenCategory());
-    UpdateVisibleMarks();
+    // The view lays the edited text out after this signal: where it shows what is asked then.
+    QMetaObject::invokeMethod(this, &EditorWindow::UpdateVisibleMarks, Qt::QueuedConnection);
     UpdateMap();
     checkTimer_->start();
 }
@@ -380,7 +383,8 @@ void EditorWindow::StartCheck() {
     const QTextBlock first = document.findBlock(edited_->from);
     QTextBlock last = document.findBlock(edited_->to);
     if (!last.isValid()) last = document.lastBlock();
-    const int longest = std::min(kLongestLinesCheck, document.characterCount() / 4);
+    const int longest =
+        std::clamp(document.characterCount() / 4, kShortestWholeCheck, kLongestLinesCheck);
     const bool mostlyNew =
         !first.isValid() || last.position() + last.length() - first.position() > longest;
     if (!analysed_ || mostlyNew) {

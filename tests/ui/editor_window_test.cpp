@@ -28,6 +28,7 @@
 #include "ui/editor_window.h"
 #include "ui/guide_window.h"
 #include "ui/map_strip.h"
+#include "ui/text_box.h"
 
 namespace quillmark::ui::testing {
 namespace {
@@ -310,6 +311,87 @@ TEST_F(EditorWindowTest, EditingAndClosingDuringACheckLosesNothing) {
     // And the whole window closed while a check runs.
     Type(&View(), QStringLiteral("Ещё "));
     form.reset();
+}
+
+TEST_F(EditorWindowTest, TypingChecksTheEditedParagraphAtOnceAndTheWholeTextOnceItPauses) {
+    EnterText("MemoText", Utf8ToCp1251(kText));
+    OpenEditor();
+    const QTreeWidget& readability = *Child<QTreeWidget>("TreeReadability");
+    ASSERT_EQ(readability.topLevelItem(4)->text(1).toStdString(), "17");
+    // At the end of the first paragraph: a misspelling and a repeat of "сад" there.
+    QTextCursor cursor(memo->document()->firstBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    View().setTextCursor(cursor);
+    QSignalSpy shown(editor, &EditorWindow::ChecksShown);
+    Type(&View(), QStringLiteral(" В саду карова."));
+    WaitForChecks(shown);
+    ExpectFindingsOnTheirWords();
+    EXPECT_EQ(Of(CheckCategory::Spelling).size(), 2U);
+    // The whole text's figures follow once the typing pauses.
+    EXPECT_TRUE(editor->IsWholeTextPending());
+    EXPECT_EQ(readability.topLevelItem(4)->text(1).toStdString(), "17");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->IsWholeTextPending(), 10000);
+    EXPECT_EQ(readability.topLevelItem(4)->text(1).toStdString(), "20");
+    ExpectFindingsOnTheirWords();
+    EXPECT_EQ(Of(CheckCategory::Spelling).size(), 2U);
+    // Spelling suggestions are not looked for by the checks: the context menu asks for them.
+    for (const EditorFinding* finding : Of(CheckCategory::Spelling))
+        EXPECT_TRUE(finding->suggestions.isEmpty());
+}
+
+TEST_F(EditorWindowTest, EditsMadeWhileTheWholeTextIsCheckedEndWithTheMarksOfTheFinalText) {
+    std::string longText;
+    for (int i = 0; i < 2000; ++i) longText += "Морковь растёт в саду, и карова ест морковь.\r\n";
+    EnterText("MemoText", Utf8ToCp1251(longText));
+    QSignalSpy shown(editor, &EditorWindow::ChecksShown);
+    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(editor->isVisible());
+    // Before its outcome comes: a misspelling deleted in the middle, words typed at the start
+    // and at the end, a paragraph break made.
+    QTextCursor middle(memo->document()->findBlockByNumber(1000));
+    const int misspelled = middle.block().text().indexOf(QStringLiteral("карова"));
+    middle.setPosition(middle.block().position() + misspelled);
+    middle.setPosition(middle.position() + 6, QTextCursor::KeepAnchor);
+    middle.removeSelectedText();
+    View().moveCursor(QTextCursor::Start);
+    Type(&View(), QStringLiteral("Огарод. "));
+    View().moveCursor(QTextCursor::End);
+    Type(&View(), QStringLiteral("Капуста и огарод."));
+    QTextCursor split(memo->document()->findBlockByNumber(500));
+    split.movePosition(QTextCursor::EndOfWord);
+    split.insertText(QStringLiteral("\n"));
+    WaitForChecks(shown);
+    ExpectFindingsOnTheirWords();
+    EXPECT_EQ(Of(CheckCategory::Spelling).size(), 2000U - 1 + 2);
+    // The lists and the map follow the findings.
+    Child<QListWidget>("ListCategories")->setCurrentRow(0);
+    Child<QCheckBox>("CheckBoxKeywords")->setChecked(false);
+    EXPECT_EQ(Child<QTreeView>("ListFindings")->model()->rowCount(), 2001);
+    EXPECT_EQ(Child<MapStrip>("MapStrip")->Ticks().size(), 2001U);
+}
+
+TEST_F(EditorWindowTest, ATwentyMegabyteTextOpensTakesTypingAndCloses) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "20 MB under the address sanitizer takes minutes; the normal build runs it";
+#endif
+    const std::string line = Utf8ToCp1251("Морковь растёт в саду, и карова ест морковь.\r\n");
+    std::string huge;
+    huge.reserve((20 << 20) + line.size());
+    while (huge.size() < (20 << 20)) huge += line;
+    SetExactText(*memo, huge);
+    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(editor->isVisible());
+    View().moveCursor(QTextCursor::Start);
+    Type(&View(), QStringLiteral("Огарод "));
+    View().moveCursor(QTextCursor::End);
+    Type(&View(), QStringLiteral("Конец"));
+    // Closed while its check runs: nothing lost, nothing left running.
+    editor->close();
+    EXPECT_FALSE(editor->IsChecking());
+    EXPECT_TRUE(DocumentText().startsWith(QStringLiteral("Огарод Морковь")));
+    EXPECT_TRUE(DocumentText().endsWith(QStringLiteral("Конец")));
+    EXPECT_EQ(memo->document()->characterCount(),
+              static_cast<int>(huge.size() / line.size() * (line.size() - 1)) + 12 + 1);
 }
 
 TEST_F(EditorWindowTest, WithoutTheSpellingDictionaryTheWindowSaysSoOnce) {
