@@ -53,6 +53,8 @@ const char* const kText =
     "Морковь растёт в саду, и карова ест морковь.\r\nМоркови растут, и мoлоко есть.\r\nСад, сад и "
     "сад.";
 
+const char* const kLine = "Морковь растёт в саду, и карова ест морковь.\r\n";
+
 class EditorWindowTest : public FormTest {
 protected:
     void SetUp() override {
@@ -69,6 +71,15 @@ protected:
         QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
         ASSERT_TRUE(editor->isVisible());
         WaitForChecks(shown);
+    }
+    // Opens the editor on a text of `count` lines with a misspelling each, without waiting for
+    // its check.
+    void OpenEditorOnLines(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += kLine;
+        EnterText("MemoText", Utf8ToCp1251(text));
+        QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(editor->isVisible());
     }
     void WaitForChecks(QSignalSpy& shown) const {
         ASSERT_TRUE(
@@ -284,13 +295,10 @@ TEST_F(EditorWindowTest, ATextOpenedWhileTheEditorShowsIsCheckedAfresh) {
 }
 
 TEST_F(EditorWindowTest, EditingAndClosingDuringACheckLosesNothing) {
-    std::string longText;
-    for (int i = 0; i < 3000; ++i) longText += "Морковь растёт в саду, и карова ест морковь.\r\n";
-    EnterText("MemoText", Utf8ToCp1251(longText));
     QSignalSpy shown(editor, &EditorWindow::ChecksShown);
-    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(editor->isVisible());
-    // Typing while the check runs: its outcome is dropped, the next one is of the new text.
+    OpenEditorOnLines(3000);
+    // Typing while the check runs: its outcome is moved to the new text, what was typed is
+    // checked again.
     View().moveCursor(QTextCursor::Start);
     Type(&View(), QStringLiteral("Огарод. "));
     WaitForChecks(shown);
@@ -340,12 +348,8 @@ TEST_F(EditorWindowTest, TypingChecksTheEditedParagraphAtOnceAndTheWholeTextOnce
 }
 
 TEST_F(EditorWindowTest, EditsMadeWhileTheWholeTextIsCheckedEndWithTheMarksOfTheFinalText) {
-    std::string longText;
-    for (int i = 0; i < 2000; ++i) longText += "Морковь растёт в саду, и карова ест морковь.\r\n";
-    EnterText("MemoText", Utf8ToCp1251(longText));
     QSignalSpy shown(editor, &EditorWindow::ChecksShown);
-    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(editor->isVisible());
+    OpenEditorOnLines(2000);
     // Before its outcome comes: a misspelling deleted in the middle, words typed at the start
     // and at the end, a paragraph break made.
     QTextCursor middle(memo->document()->findBlockByNumber(1000));
@@ -374,7 +378,7 @@ TEST_F(EditorWindowTest, ATwentyMegabyteTextOpensTakesTypingAndCloses) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "20 MB under the address sanitizer takes minutes; the normal build runs it";
 #endif
-    const std::string line = Utf8ToCp1251("Морковь растёт в саду, и карова ест морковь.\r\n");
+    const std::string line = Utf8ToCp1251(kLine);
     std::string huge;
     huge.reserve((20 << 20) + line.size());
     while (huge.size() < (20 << 20)) huge += line;
