@@ -385,8 +385,10 @@ void EditorWindow::StartCheck() {
     if (!last.isValid()) last = document.lastBlock();
     const int longest =
         std::clamp(document.characterCount() / 4, kShortestWholeCheck, kLongestLinesCheck);
-    const bool mostlyNew =
-        !first.isValid() || last.position() + last.length() - first.position() > longest;
+    // A text replaced whole (a file opened) is new however short.
+    const bool mostlyNew = !first.isValid() ||
+                           last.position() + last.length() - first.position() > longest ||
+                           (edited_->from <= 0 && edited_->to >= document.characterCount() - 1);
     if (!analysed_ || mostlyNew) {
         // Most of the text is new, or there is no analysis of it to check lines against yet:
         // a whole check that is on its way already is moved to the text shown when it comes.

@@ -294,6 +294,21 @@ TEST_F(EditorWindowTest, ATextOpenedWhileTheEditorShowsIsCheckedAfresh) {
     EXPECT_EQ(View().document(), memo->document());
 }
 
+TEST_F(EditorWindowTest, ATextOpenedWhileTheOldOneIsCheckedGetsOnlyItsOwnMarks) {
+    QSignalSpy shown(editor, &EditorWindow::ChecksShown);
+    OpenEditorOnLines(3000);
+    dialogs.openAnswers = {
+        WriteFile(QStringLiteral("other.txt"), Utf8ToCp1251("Другой текст про сад и огарод.\r\n"))};
+    Click("ButtonOpenText");
+    ExpectFindingsOnTheirWords();
+    WaitForChecks(shown);
+    ExpectFindingsOnTheirWords();
+    ASSERT_EQ(Of(CheckCategory::Spelling).size(), 1U);
+    EXPECT_EQ(Of(CheckCategory::Spelling)[0]->fragment.toStdString(), "огарод");
+    EXPECT_FALSE(editor->IsWholeTextPending());
+    EXPECT_EQ(Child<QTreeWidget>("TreeReadability")->topLevelItem(4)->text(1).toStdString(), "6");
+}
+
 TEST_F(EditorWindowTest, EditingAndClosingDuringACheckLosesNothing) {
     QSignalSpy shown(editor, &EditorWindow::ChecksShown);
     OpenEditorOnLines(3000);
