@@ -299,6 +299,8 @@ void EditorWindow::hideEvent(QHideEvent* event) {
     checking_ = false;
     edited_.reset();
     ForgetOldEdits();
+    // Edits made while hidden are not followed: the text is checked whole when it shows again.
+    analysed_ = false;
     DropView();
 }
 
