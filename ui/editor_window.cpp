@@ -44,6 +44,13 @@ const QString kCategoryKey = QStringLiteral("editor/category");
 
 // A check starts this long after the last keystroke, so that a burst of typing starts one.
 constexpr int kCheckDelayMs = 30;
+// The whole text is analysed and checked again once the typing pauses this long.
+constexpr int kWholeCheckDelayMs = 1000;
+// Edited paragraphs longer than this, or than a quarter of the text, are checked with the
+// whole text: most of it is new.
+constexpr int kLongestLinesCheck = 256 << 10;
+// Edited paragraphs up to this long are checked alone in any text.
+constexpr int kShortestWholeCheck = 4 << 10;
 
 const QRegularExpression& WordPattern() {
     static const QRegularExpression pattern(
@@ -71,20 +78,13 @@ QColor MarkColor(CheckCategory category) {
 }
 const QColor kWordMarkColor(0, 190, 0, 90);
 
-// The UTF-16 offset in `line` of the character `characters` characters from its start
-// (a character beyond the Basic Multilingual Plane is two UTF-16 units).
-int Utf16Offset(QStringView line, std::int64_t characters) {
-    int at = 0;
-    for (std::int64_t n = 0; n < characters && at < line.size(); ++n)
-        at += line[at].isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
-    return at;
-}
-
 }  // namespace
 
 struct EditorWindow::Outcome {
-    std::uint64_t generation = 0;
+    std::uint64_t version = 0;  // of the text checked
+    TextRange checked;          // in that text
     std::vector<EditorFinding> findings;
+    bool whole = false;  // then with the whole text's analysis
     semantics::TextAnalysis analysis;
     semantics::TextMetrics metrics;
     bool spellingAvailable = true;
@@ -98,7 +98,15 @@ EditorWindow::EditorWindow(QPlainTextEdit& textBox, QListWidget& keywords, Lexic
       keywords_(keywords),
       lexiconSource_(std::move(lexicon)),
       spellerSource_(semantics::Speller::Installed),
-      runner_(std::make_unique<BackgroundRunner>(*this, [this] { checking_ = false; })) {
+      linesRunner_(std::make_unique<BackgroundRunner>(*this,
+                                                      [this] {
+                                                          checking_ = false;
+                                                          linesVersion_.reset();
+                                                      })),
+      wholeRunner_(std::make_unique<BackgroundRunner>(*this, [this] {
+          checking_ = false;
+          wholeVersion_.reset();
+      })) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("EditorWindow"));
     SetUpPanel();
@@ -106,8 +114,9 @@ EditorWindow::EditorWindow(QPlainTextEdit& textBox, QListWidget& keywords, Lexic
 }
 
 EditorWindow::~EditorWindow() {
-    // The worker posts to this object: it must be gone before the object is.
-    runner_.reset();
+    // The workers post to this object: they must be gone before the object is.
+    linesRunner_.reset();
+    wholeRunner_.reset();
     disconnect(textBox_.document(), nullptr, this, nullptr);
     // The panel's views go after this object's members: they must not read the findings then.
     ui_->ListFindings->selectionModel()->disconnect(this);
@@ -175,15 +184,23 @@ void EditorWindow::SetUpPanel() {
     checkTimer_ = new QTimer(this);
     checkTimer_->setSingleShot(true);
     checkTimer_->setInterval(kCheckDelayMs);
+    wholeTimer_ = new QTimer(this);
+    wholeTimer_->setSingleShot(true);
+    wholeTimer_->setInterval(kWholeCheckDelayMs);
 }
 
 void EditorWindow::ConnectHandlers() {
     connect(textBox_.document(), &QTextDocument::contentsChange, this,
             &EditorWindow::ContentsChanged);
     connect(checkTimer_, &QTimer::timeout, this, &EditorWindow::StartCheck);
+    connect(wholeTimer_, &QTimer::timeout, this, [this] {
+        if (!wholeVersion_ && analysisVersion_ != edits_.Version()) StartWholeCheck();
+    });
 
-    connect(ui_->ListCategories, &QListWidget::currentRowChanged, this,
-            [this] { ShowChosenCategory(); });
+    connect(ui_->ListCategories, &QListWidget::currentRowChanged, this, [this] {
+        ShowChosenCategory();
+        SaveState();
+    });
     connect(ui_->ListCategories, &QListWidget::itemChanged, this, [this] {
         UpdateVisibleMarks();
         SaveState();
@@ -267,15 +284,23 @@ void EditorWindow::Open() {
 void EditorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (view_ == nullptr) MakeView();
-    StartCheck();
+    StartWholeCheck();
 }
 
 void EditorWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Nothing runs for a window that is not shown.
     checkTimer_->stop();
-    runner_->Cancel();
+    wholeTimer_->stop();
+    linesRunner_->Cancel();
+    wholeRunner_->Cancel();
+    linesVersion_.reset();
+    wholeVersion_.reset();
     checking_ = false;
+    edited_.reset();
+    ForgetOldEdits();
+    // Edits made while hidden are not followed: the text is checked whole when it shows again.
+    analysed_ = false;
     DropView();
 }
 
@@ -326,23 +351,18 @@ void EditorWindow::DropView() {
 void EditorWindow::ContentsChanged(int position, int removed, int added) {
     // The marks after the edit move with their text; those the edit touched go, so that none
     // stands on the wrong words until the new outcome comes.
-    const int shift = added - removed;
-    const int editEnd = position + removed;
-    const auto moved = [&](auto& marks) {
-        std::erase_if(marks, [&](const auto& mark) {
-            return mark.start < editEnd && mark.start + mark.length > position;
-        });
-        for (auto& mark : marks)
-            if (mark.start >= editEnd) mark.start += shift;
-    };
+    const TextEdit edit{position, removed, added};
     findingsModel_->SetFindings(nullptr, ChosenCategory());
-    moved(findings_);
-    moved(wordMarks_);
+    std::erase_if(findings_, [&](EditorFinding& finding) { return !edit.Move(finding); });
+    std::erase_if(wordMarks_, [&](Span& mark) { return !edit.Move(mark); });
     if (!isVisible()) return;
-    ++generation_;  // an outcome of the text before the edit is not shown
+    edits_.Add(edit);
+    edited_ = EditLog::Covering(edited_, edit);
     checking_ = true;
+    wholeTimer_->stop();
     findingsModel_->SetFindings(&findings_, ChosenCategory());
-    UpdateVisibleMarks();
+    // The view lays the edited text out after this signal: where it shows what is asked then.
+    QMetaObject::invokeMethod(this, &EditorWindow::UpdateVisibleMarks, Qt::QueuedConnection);
     UpdateMap();
     checkTimer_->start();
 }
@@ -360,102 +380,144 @@ std::shared_ptr<const semantics::Checker> EditorWindow::CheckerToUse() {
 }
 
 void EditorWindow::StartCheck() {
-    if (!isVisible()) return;
-    RunHandler(this, [this] {
-        const std::uint64_t generation = ++generation_;
-        checking_ = true;
+    if (!isVisible() || !edited_) return;
+    const QTextDocument& document = *textBox_.document();
+    const QTextBlock first = document.findBlock(edited_->from);
+    QTextBlock last = document.findBlock(edited_->to);
+    if (!last.isValid()) last = document.lastBlock();
+    const int longest =
+        std::clamp(document.characterCount() / 4, kShortestWholeCheck, kLongestLinesCheck);
+    // A text replaced whole (a file opened) is new however short.
+    const bool mostlyNew = !first.isValid() ||
+                           last.position() + last.length() - first.position() > longest ||
+                           (edited_->from <= 0 && edited_->to >= document.characterCount() - 1);
+    if (!analysed_ || mostlyNew) {
+        // Most of the text is new, or there is no analysis of it to check lines against yet:
+        // a whole check that is on its way already is moved to the text shown when it comes.
+        if (!wholeVersion_ || mostlyNew) StartWholeCheck();
+        return;
+    }
+    RunHandler(this, [&] {
         std::shared_ptr<const semantics::Checker> checker = CheckerToUse();
-        std::shared_ptr<const semantics::Lexicon> lexicon = lexicon_;
-        // Where each line of the engine's text starts in the document: a line separator
-        // (Shift+Enter) breaks a line inside a block.
-        const QTextDocument& document = *textBox_.document();
-        std::vector<int> lineStarts;
-        lineStarts.reserve(static_cast<std::size_t>(document.blockCount()));
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            lineStarts.push_back(block.position());
-            const QString text = block.text();
-            for (int at = text.indexOf(QChar::LineSeparator); at >= 0;
-                 at = text.indexOf(QChar::LineSeparator, at + 1))
-                lineStarts.push_back(block.position() + at + 1);
-        }
-        runner_->Run([this, generation, checker, lexicon, whole = ExactString(textBox_),
-                      lineStarts = std::move(lineStarts)](std::stop_token stop) {
-            auto outcome = std::make_shared<Outcome>();
-            outcome->generation = generation;
-            try {
-                const Text text = ToText(whole);
-                outcome->analysis = semantics::AnalyseText(text, *lexicon, stop);
-                outcome->metrics = outcome->analysis.Metrics();
-                outcome->spellingAvailable = checker->SpellingAvailable();
-                const std::vector<semantics::Finding> found =
-                    checker->Check(text, outcome->analysis, semantics::CheckOptions(), stop);
-                // Each line's text in the string the engine's text came from, for the columns.
-                std::vector<QStringView> lines;
-                for (qsizetype at = 0;;) {
-                    const qsizetype end = whole.indexOf(QStringLiteral("\r\n"), at);
-                    lines.push_back(QStringView(whole).mid(at, end < 0 ? -1 : end - at));
-                    if (end < 0) break;
-                    at = end + 2;
-                }
-                outcome->findings.reserve(found.size());
-                for (const semantics::Finding& finding : found) {
-                    const auto line = static_cast<std::size_t>(finding.line - 1);
-                    if (line >= lines.size() || line >= lineStarts.size()) continue;
-                    const int start = Utf16Offset(lines[line], finding.column - 1);
-                    const int end = Utf16Offset(lines[line], finding.column - 1 + finding.length);
-                    EditorFinding& shown = outcome->findings.emplace_back();
-                    shown.start = lineStarts[line] + start;
-                    shown.length = end - start;
-                    shown.category = finding.category;
-                    shown.fragment = QString::fromStdString(finding.fragment);
-                    shown.hint = QString::fromStdString(finding.hint);
-                    for (const std::string& suggestion : finding.suggestions)
-                        shown.suggestions.append(QString::fromStdString(suggestion));
-                }
-                // In the order of their places, whichever line they came from.
-                std::stable_sort(outcome->findings.begin(), outcome->findings.end(),
-                                 [](const EditorFinding& a, const EditorFinding& b) {
-                                     return a.start < b.start;
-                                 });
-            } catch (const semantics::AnalysisCancelled&) {
-                return;
-            }
-            if (stop.stop_requested()) return;
-            QMetaObject::invokeMethod(
-                this, [this, outcome] { ShowOutcome(*outcome); }, Qt::QueuedConnection);
-        });
+        const std::uint64_t version = edits_.Version();
+        linesVersion_ = version;
+        RunCheck(*linesRunner_, version, false, LinesOf(first, last),
+                 [checker, analysis = analysis_](Outcome& outcome, const EditorLines& lines,
+                                                 std::stop_token stop) {
+                     outcome.findings =
+                         CheckLines(*checker, analysis, lines, ToText(lines.text), stop);
+                 });
     });
 }
 
-void EditorWindow::ShowOutcome(const Outcome& outcome) {
-    // An outcome of an older text: the newer one's check is on its way.
-    if (outcome.generation != generation_) return;
-    checking_ = false;
+void EditorWindow::RunCheck(BackgroundRunner& runner, std::uint64_t version, bool whole,
+                            EditorLines lines, CheckTask check) {
+    runner.Run([this, version, whole, lines = std::move(lines),
+                check = std::move(check)](std::stop_token stop) {
+        auto outcome = std::make_shared<Outcome>();
+        outcome->version = version;
+        outcome->checked = {lines.from, lines.to};
+        outcome->whole = whole;
+        try {
+            check(*outcome, lines, stop);
+        } catch (const semantics::AnalysisCancelled&) {
+            return;
+        }
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { ShowOutcome(*outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void EditorWindow::StartWholeCheck() {
+    if (!isVisible()) return;
+    RunHandler(this, [this] {
+        checkTimer_->stop();
+        wholeTimer_->stop();
+        std::shared_ptr<const semantics::Checker> checker = CheckerToUse();
+        std::shared_ptr<const semantics::Lexicon> lexicon = lexicon_;
+        const std::uint64_t version = edits_.Version();
+        wholeVersion_ = version;
+        checking_ = checking_ || !analysed_;
+        // It checks every paragraph: one on its way for some is not needed.
+        linesRunner_->Cancel();
+        linesVersion_.reset();
+        RunCheck(
+            *wholeRunner_, version, true, LinesOf(*textBox_.document()),
+            [checker, lexicon](Outcome& outcome, const EditorLines& lines, std::stop_token stop) {
+                const Text text = ToText(lines.text);
+                outcome.analysis = semantics::AnalyseText(text, *lexicon, stop);
+                outcome.metrics = outcome.analysis.Metrics();
+                outcome.spellingAvailable = checker->SpellingAvailable();
+                outcome.findings = CheckLines(*checker, outcome.analysis, lines, text, stop);
+            });
+    });
+}
+
+void EditorWindow::ForgetOldEdits() {
+    std::uint64_t needed = edits_.Version();
+    for (const auto& version : {wholeVersion_, linesVersion_})
+        if (version) needed = std::min(needed, *version);
+    edits_.ForgetBefore(needed);
+}
+
+void EditorWindow::ShowOutcome(Outcome& outcome) {
+    // An outcome a newer check of the same kind replaced, or one the window no longer waits for.
+    std::optional<std::uint64_t>& awaited = outcome.whole ? wholeVersion_ : linesVersion_;
+    if (awaited != outcome.version || !edits_.Knows(outcome.version)) return;
+    awaited.reset();
+    // Moved to the text shown: what was edited since is checked again.
+    std::vector<EditorFinding>& found = outcome.findings;
+    const std::optional<TextRange> editedSince = edits_.MoveSince(outcome.version, found);
+    const TextRange checked = edits_.MoveSince(outcome.version, outcome.checked);
+    DropMisplaced(found, *textBox_.document());
     // The list reads the findings: it lets go of the old ones before they go.
     findingsModel_->SetFindings(nullptr, ChosenCategory());
-    findings_ = outcome.findings;
+    if (outcome.whole) {
+        findings_ = std::move(found);
+    } else {
+        const auto from =
+            std::lower_bound(findings_.begin(), findings_.end(), checked.from,
+                             [](const EditorFinding& f, int at) { return f.start < at; });
+        const auto to =
+            std::lower_bound(from, findings_.end(), checked.to + 1,
+                             [](const EditorFinding& f, int at) { return f.start < at; });
+        const auto at = findings_.erase(from, to);
+        findings_.insert(at, std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
+    }
     DropSkippedWords();
     longestFinding_ = 0;
     for (const EditorFinding& finding : findings_)
         longestFinding_ = std::max(longestFinding_, finding.length);
-    analysis_ = outcome.analysis;
-    headwords_.clear();
-    if (!outcome.spellingAvailable && !spellingNoticeShown_) {
-        spellingNoticeShown_ = true;
-        ui_->LabelNotice->setText(
-            QStringLiteral("Словарь орфографии (пакет hunspell-ru) не установлен: орфография "
-                           "не проверяется."));
-        ui_->LabelNotice->show();
+    edited_ = editedSince;
+    checking_ = edited_.has_value();
+    if (edited_) checkTimer_->start();
+    if (outcome.whole) {
+        analysis_ = outcome.analysis;
+        analysisVersion_ = outcome.version;
+        analysed_ = true;
+        headwords_.clear();
+        if (!outcome.spellingAvailable && !spellingNoticeShown_) {
+            spellingNoticeShown_ = true;
+            ui_->LabelNotice->setText(
+                QStringLiteral("Словарь орфографии (пакет hunspell-ru) не установлен: орфография "
+                               "не проверяется."));
+            ui_->LabelNotice->show();
+        }
+        ShowReadability(outcome.metrics);
+        if (!chosenWord_.isEmpty()) {
+            UpdateWordMarks();
+        } else if (ui_->CheckBoxKeywords->isChecked()) {
+            UpdateKeywordMarks();
+        }
+    } else if (!wholeVersion_ && !edited_) {
+        wholeTimer_->start();
     }
-    ShowReadability(outcome.metrics);
-    if (!chosenWord_.isEmpty()) {
-        UpdateWordMarks();
-    } else if (ui_->CheckBoxKeywords->isChecked()) {
-        UpdateKeywordMarks();
-    }
+    ForgetOldEdits();
     ShowCounts();
     ShowChosenCategory();
-    emit ChecksShown();
+    if (!checking_) emit ChecksShown();
 }
 
 void EditorWindow::DropSkippedWords() {
@@ -482,7 +544,6 @@ void EditorWindow::ShowChosenCategory() {
     findingsModel_->SetFindings(&findings_, ChosenCategory());
     UpdateVisibleMarks();
     UpdateMap();
-    SaveState();
 }
 
 void EditorWindow::ShowReadability(const semantics::TextMetrics& metrics) {
@@ -718,12 +779,10 @@ void EditorWindow::ContextMenu(const QPoint& position) {
             const int start = finding->start;
             const int length = finding->length;
             const QString word = finding->fragment;
-            QStringList suggestions = finding->suggestions;
-            // A word past the first thousand came without them.
-            if (suggestions.isEmpty() && checker_) {
-                for (const std::string& s : checker_->Suggest(word.toStdString()))
-                    suggestions.append(QString::fromStdString(s));
-            }
+            // Looked for now, for this word only: the live checks make none.
+            QStringList suggestions;
+            for (const std::string& s : CheckerToUse()->Suggest(word.toStdString()))
+                suggestions.append(QString::fromStdString(s));
             QAction* before = menu->actions().value(0);
             for (const QString& suggestion : suggestions) {
                 auto* action = new QAction(suggestion, menu);

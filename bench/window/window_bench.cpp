@@ -5,6 +5,7 @@
 // order written here.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -381,6 +382,16 @@ double ProcStatCpuSeconds() {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The processor time of the whole process, user and system, as getrusage gives it.
+double RusageCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double ProcessCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -489,6 +500,14 @@ void WaitForMarks(quillmark::ui::EditorWindow& editor) {
     editor.repaint();
 }
 
+// Waits, without polling, until the whole text's analysis is of the text shown too (it is made
+// again once the typing pauses).
+void WaitForWholeText(quillmark::ui::EditorWindow& editor) {
+    QEventLoop loop;
+    QObject::connect(&editor, &quillmark::ui::EditorWindow::ChecksShown, &loop, &QEventLoop::quit);
+    while (editor.IsChecking() || editor.IsWholeTextPending()) loop.exec();
+}
+
 // A key typed into a 50 kB article in the editor, until its marks are up to date and shown
 // (the pause the editor waits for the typing to end included).
 void EditorKeystroke50kB(benchmark::State& state) {
@@ -500,11 +519,16 @@ void EditorKeystroke50kB(benchmark::State& state) {
     WaitForMarks(editor);
     auto& view = *editor.findChild<QPlainTextEdit*>(QStringLiteral("EditorText"));
     view.moveCursor(QTextCursor::End);
+    double cpuSeconds = 0;
     for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
         QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QStringLiteral("\u044F"),
                             Qt::NoModifier);
         WaitForMarks(editor);
+        cpuSeconds += ProcessCpuSeconds() - cpuBefore;
     }
+    state.counters["cpu_ms_all_threads"] =
+        1000 * cpuSeconds / static_cast<double>(state.iterations());
     state.counters["findings"] = static_cast<double>(editor.Findings().size());
     editor.close();
 }
@@ -517,14 +541,49 @@ void EditorCheck1MB(benchmark::State& state) {
     quillmark::ui::EditorWindow& editor = window.Form().Editor();
     editor.Open();
     WaitForMarks(editor);
+    double cpuSeconds = 0;
     for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
         window.Click("ButtonOpenText");
         WaitForMarks(editor);
+        cpuSeconds += ProcessCpuSeconds() - cpuBefore;
     }
+    state.counters["cpu_ms_all_threads"] =
+        1000 * cpuSeconds / static_cast<double>(state.iterations());
     state.counters["findings"] = static_cast<double>(editor.Findings().size());
     editor.close();
 }
 BENCHMARK(EditorCheck1MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor open on a 50 kB article, its marks shown after a keystroke and the whole text
+// checked again: the processor time of the whole process over two idle seconds (getrusage),
+// which should be none but the caret's blinking.
+void EditorIdle50kB(benchmark::State& state) {
+    Window& window = TheWindow();
+    window.OpenWith(CorpusFile("article50k.txt", CorpusKind::Text, 50 << 10));
+    window.Click("ButtonOpenText");
+    quillmark::ui::EditorWindow& editor = window.Form().Editor();
+    editor.Open();
+    WaitForMarks(editor);
+    auto& view = *editor.findChild<QPlainTextEdit*>(QStringLiteral("EditorText"));
+    view.moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QStringLiteral("\u044F"),
+                        Qt::NoModifier);
+    WaitForWholeText(editor);
+    editor.repaint();
+    constexpr int kIdleMilliseconds = 2000;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double before = RusageCpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(kIdleMilliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        cpuMs = 1000 * (RusageCpuSeconds() - before);
+    }
+    state.counters["idle_cpu_ms_in_2s"] = cpuMs;
+    editor.close();
+}
+BENCHMARK(EditorIdle50kB)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Ten seconds of the window doing nothing, with its large text, 100,000 rows
 // and keywords: the CPU it costs, as a share of one core. With the keyboard

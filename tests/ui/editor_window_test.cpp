@@ -28,6 +28,7 @@
 #include "ui/editor_window.h"
 #include "ui/guide_window.h"
 #include "ui/map_strip.h"
+#include "ui/text_box.h"
 
 namespace quillmark::ui::testing {
 namespace {
@@ -52,6 +53,8 @@ const char* const kText =
     "Морковь растёт в саду, и карова ест морковь.\r\nМоркови растут, и мoлоко есть.\r\nСад, сад и "
     "сад.";
 
+const char* const kLine = "Морковь растёт в саду, и карова ест морковь.\r\n";
+
 class EditorWindowTest : public FormTest {
 protected:
     void SetUp() override {
@@ -68,6 +71,15 @@ protected:
         QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
         ASSERT_TRUE(editor->isVisible());
         WaitForChecks(shown);
+    }
+    // Opens the editor on a text of `count` lines with a misspelling each, without waiting for
+    // its check.
+    void OpenEditorOnLines(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += kLine;
+        EnterText("MemoText", Utf8ToCp1251(text));
+        QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(editor->isVisible());
     }
     void WaitForChecks(QSignalSpy& shown) const {
         ASSERT_TRUE(
@@ -282,14 +294,26 @@ TEST_F(EditorWindowTest, ATextOpenedWhileTheEditorShowsIsCheckedAfresh) {
     EXPECT_EQ(View().document(), memo->document());
 }
 
-TEST_F(EditorWindowTest, EditingAndClosingDuringACheckLosesNothing) {
-    std::string longText;
-    for (int i = 0; i < 3000; ++i) longText += "Морковь растёт в саду, и карова ест морковь.\r\n";
-    EnterText("MemoText", Utf8ToCp1251(longText));
+TEST_F(EditorWindowTest, ATextOpenedWhileTheOldOneIsCheckedGetsOnlyItsOwnMarks) {
     QSignalSpy shown(editor, &EditorWindow::ChecksShown);
-    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(editor->isVisible());
-    // Typing while the check runs: its outcome is dropped, the next one is of the new text.
+    OpenEditorOnLines(3000);
+    dialogs.openAnswers = {
+        WriteFile(QStringLiteral("other.txt"), Utf8ToCp1251("Другой текст про сад и огарод.\r\n"))};
+    Click("ButtonOpenText");
+    ExpectFindingsOnTheirWords();
+    WaitForChecks(shown);
+    ExpectFindingsOnTheirWords();
+    ASSERT_EQ(Of(CheckCategory::Spelling).size(), 1U);
+    EXPECT_EQ(Of(CheckCategory::Spelling)[0]->fragment.toStdString(), "огарод");
+    EXPECT_FALSE(editor->IsWholeTextPending());
+    EXPECT_EQ(Child<QTreeWidget>("TreeReadability")->topLevelItem(4)->text(1).toStdString(), "6");
+}
+
+TEST_F(EditorWindowTest, EditingAndClosingDuringACheckLosesNothing) {
+    QSignalSpy shown(editor, &EditorWindow::ChecksShown);
+    OpenEditorOnLines(3000);
+    // Typing while the check runs: its outcome is moved to the new text, what was typed is
+    // checked again.
     View().moveCursor(QTextCursor::Start);
     Type(&View(), QStringLiteral("Огарод. "));
     WaitForChecks(shown);
@@ -310,6 +334,83 @@ TEST_F(EditorWindowTest, EditingAndClosingDuringACheckLosesNothing) {
     // And the whole window closed while a check runs.
     Type(&View(), QStringLiteral("Ещё "));
     form.reset();
+}
+
+TEST_F(EditorWindowTest, TypingChecksTheEditedParagraphAtOnceAndTheWholeTextOnceItPauses) {
+    EnterText("MemoText", Utf8ToCp1251(kText));
+    OpenEditor();
+    const QTreeWidget& readability = *Child<QTreeWidget>("TreeReadability");
+    ASSERT_EQ(readability.topLevelItem(4)->text(1).toStdString(), "17");
+    // At the end of the first paragraph: a misspelling and a repeat of "сад" there.
+    QTextCursor cursor(memo->document()->firstBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    View().setTextCursor(cursor);
+    QSignalSpy shown(editor, &EditorWindow::ChecksShown);
+    Type(&View(), QStringLiteral(" В саду карова."));
+    WaitForChecks(shown);
+    ExpectFindingsOnTheirWords();
+    EXPECT_EQ(Of(CheckCategory::Spelling).size(), 2U);
+    // The whole text's figures follow once the typing pauses.
+    EXPECT_TRUE(editor->IsWholeTextPending());
+    EXPECT_EQ(readability.topLevelItem(4)->text(1).toStdString(), "17");
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->IsWholeTextPending(), 10000);
+    EXPECT_EQ(readability.topLevelItem(4)->text(1).toStdString(), "20");
+    ExpectFindingsOnTheirWords();
+    EXPECT_EQ(Of(CheckCategory::Spelling).size(), 2U);
+    // Spelling suggestions are not looked for by the checks: the context menu asks for them.
+    for (const EditorFinding* finding : Of(CheckCategory::Spelling))
+        EXPECT_TRUE(finding->suggestions.isEmpty());
+}
+
+TEST_F(EditorWindowTest, EditsMadeWhileTheWholeTextIsCheckedEndWithTheMarksOfTheFinalText) {
+    QSignalSpy shown(editor, &EditorWindow::ChecksShown);
+    OpenEditorOnLines(2000);
+    // Before its outcome comes: a misspelling deleted in the middle, words typed at the start
+    // and at the end, a paragraph break made.
+    QTextCursor middle(memo->document()->findBlockByNumber(1000));
+    const int misspelled = middle.block().text().indexOf(QStringLiteral("карова"));
+    middle.setPosition(middle.block().position() + misspelled);
+    middle.setPosition(middle.position() + 6, QTextCursor::KeepAnchor);
+    middle.removeSelectedText();
+    View().moveCursor(QTextCursor::Start);
+    Type(&View(), QStringLiteral("Огарод. "));
+    View().moveCursor(QTextCursor::End);
+    Type(&View(), QStringLiteral("Капуста и огарод."));
+    QTextCursor split(memo->document()->findBlockByNumber(500));
+    split.movePosition(QTextCursor::EndOfWord);
+    split.insertText(QStringLiteral("\n"));
+    WaitForChecks(shown);
+    ExpectFindingsOnTheirWords();
+    EXPECT_EQ(Of(CheckCategory::Spelling).size(), 2000U - 1 + 2);
+    // The lists and the map follow the findings.
+    Child<QListWidget>("ListCategories")->setCurrentRow(0);
+    Child<QCheckBox>("CheckBoxKeywords")->setChecked(false);
+    EXPECT_EQ(Child<QTreeView>("ListFindings")->model()->rowCount(), 2001);
+    EXPECT_EQ(Child<MapStrip>("MapStrip")->Ticks().size(), 2001U);
+}
+
+TEST_F(EditorWindowTest, ATwentyMegabyteTextOpensTakesTypingAndCloses) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "20 MB under the address sanitizer takes minutes; the normal build runs it";
+#endif
+    const std::string line = Utf8ToCp1251(kLine);
+    std::string huge;
+    huge.reserve((20 << 20) + line.size());
+    while (huge.size() < (20 << 20)) huge += line;
+    SetExactText(*memo, huge);
+    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(editor->isVisible());
+    View().moveCursor(QTextCursor::Start);
+    Type(&View(), QStringLiteral("Огарод "));
+    View().moveCursor(QTextCursor::End);
+    Type(&View(), QStringLiteral("Конец"));
+    // Closed while its check runs: nothing lost, nothing left running.
+    editor->close();
+    EXPECT_FALSE(editor->IsChecking());
+    EXPECT_TRUE(DocumentText().startsWith(QStringLiteral("Огарод Морковь")));
+    EXPECT_TRUE(DocumentText().endsWith(QStringLiteral("Конец")));
+    EXPECT_EQ(memo->document()->characterCount(),
+              static_cast<int>(huge.size() / line.size() * (line.size() - 1)) + 12 + 1);
 }
 
 TEST_F(EditorWindowTest, WithoutTheSpellingDictionaryTheWindowSaysSoOnce) {
