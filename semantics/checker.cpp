@@ -22,15 +22,6 @@ constexpr std::array<std::string_view, kCheckCategories.size()> kCategoryNames =
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
 
-std::string SpellingHint(const std::vector<std::string>& suggestions) {
-    std::string hint = "Нет в словаре";
-    for (std::size_t i = 0; i < suggestions.size(); ++i) {
-        hint += i == 0 ? ". Возможно: " : ", ";
-        hint += suggestions[i];
-    }
-    return hint;
-}
-
 std::int64_t LineBreaks(std::string_view text) {
     std::int64_t breaks = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -98,6 +89,15 @@ std::vector<std::string> Checker::Suggest(std::string_view utf8Word) const {
     for (const std::u16string& word : impl_->speller->Suggest(FromUtf8(utf8Word)))
         out.push_back(ToUtf8(word));
     return out;
+}
+
+std::string Checker::SpellingHint(const std::vector<std::string>& suggestions) {
+    std::string hint = "Нет в словаре";
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        hint += i == 0 ? ". Возможно: " : ", ";
+        hint += suggestions[i];
+    }
+    return hint;
 }
 
 std::vector<Finding> Checker::Check(std::string_view text, const CheckOptions& options,
@@ -202,7 +202,7 @@ struct TextChecker::State {
                         for (const std::u16string& word : checker.impl().speller->Suggest(written))
                             made.words.push_back(ToUtf8(word));
                     }
-                    made.hint = SpellingHint(made.words);
+                    made.hint = Checker::SpellingHint(made.words);
                     place = suggested.size() - 1;
                     suggestionPlaces.emplace(std::u16string(written), place);
                 }

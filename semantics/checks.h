@@ -162,6 +162,8 @@ public:
 
     // Corrections of one word (UTF-8 as written), as a spelling finding has them.
     std::vector<std::string> Suggest(std::string_view utf8Word) const;
+    // A spelling finding's hint for its suggestions: "Нет в словаре. Возможно: …".
+    static std::string SpellingHint(const std::vector<std::string>& suggestions);
 
     struct Impl;
     const Impl& impl() const { return *impl_; }

@@ -852,7 +852,16 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int at = view_->cursorForPosition(help->pos()).position();
         if (const EditorFinding* finding = FindingAt(at)) {
-            QToolTip::showText(help->globalPos(), finding->hint, view_->viewport());
+            QString hint = finding->hint;
+            // The live checks look for no suggestions: those of the hovered word are looked
+            // for now.
+            if (finding->category == CheckCategory::Spelling) {
+                RunHandler(this, [&] {
+                    hint = QString::fromStdString(semantics::Checker::SpellingHint(
+                        CheckerToUse()->Suggest(finding->fragment.toStdString())));
+                });
+            }
+            QToolTip::showText(help->globalPos(), hint, view_->viewport());
         } else {
             QToolTip::hideText();
             event->ignore();

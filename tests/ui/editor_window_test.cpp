@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <map>
@@ -217,6 +218,17 @@ TEST_F(EditorWindowTest, TheContextMenuMendsSkipsAndAddsAMisspelledWord) {
         if (chosen != nullptr) chosen->trigger();
         return chosen != nullptr;
     };
+    // Hovering the word shows its hint with the suggestions, looked for then.
+    {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(start + 1);
+        const QPoint at = View().cursorRect(cursor).center() + QPoint(2, 0);
+        QHelpEvent hover(QEvent::ToolTip, at, View().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(View().viewport(), &hover);
+        EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Нет в словаре. Возможно: ")))
+            << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    }
     // A suggestion replaces the word; Ctrl+Z brings it back.
     ASSERT_TRUE(menuOn(start + 1, "SuggestionAction"));
     EXPECT_FALSE(DocumentText().contains(QStringLiteral("карова")));
