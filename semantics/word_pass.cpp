@@ -11,11 +11,9 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "semantics/analysis_data.h"
 #include "semantics/tokeniser.h"
@@ -265,53 +263,8 @@ private:
 
 }  // namespace detail
 
-namespace {
-
-// The chunks' buffers, handed back by the lanes when they are done with them
-// and filled again: a fresh buffer for each chunk cost the analysis a tenth of
-// its time in copies and first touches of new memory.
-class ChunkBuffers : public std::enable_shared_from_this<ChunkBuffers> {
-public:
-    explicit ChunkBuffers(std::size_t capacity) : capacity_(capacity) {}
-
-    std::string Take() {
-        {
-            const std::lock_guard lock(guard_);
-            if (!free_.empty()) {
-                std::string buffer = std::move(free_.back());
-                free_.pop_back();
-                return buffer;
-            }
-        }
-        std::string buffer;
-        buffer.reserve(capacity_);
-        return buffer;
-    }
-
-    // The chunk's text, owned until the last lane lets it go; then kept for another.
-    std::shared_ptr<const std::string> Own(std::string&& text) {
-        return std::shared_ptr<const std::string>(
-            new std::string(std::move(text)), [buffers = shared_from_this()](const std::string* p) {
-                std::unique_ptr<std::string> buffer(const_cast<std::string*>(p));
-                buffer->clear();
-                const std::lock_guard lock(buffers->guard_);
-                if (buffers->free_.size() < kKept) buffers->free_.push_back(std::move(*buffer));
-            });
-    }
-
-private:
-    static constexpr std::size_t kKept = 4;
-    std::size_t capacity_;
-    std::mutex guard_;
-    std::vector<std::string> free_;
-};
-
-}  // namespace
-
 struct TextAnalyser::State {
     State(const Lexicon& lexicon, WordOrder wordOrder) : pass(lexicon, {}, wordOrder) {}
-    std::shared_ptr<ChunkBuffers> buffers =
-        std::make_shared<ChunkBuffers>(detail::chunkSize + detail::chunkSize / 2);
     detail::ParallelPass pass;
     std::string pending;  // what came since the last chunk
     bool afterLineBreak = true;
@@ -337,11 +290,11 @@ void TextAnalyser::Feed(std::string_view part) {
             cut = detail::FindCut(s.pending, 0, size, lineBreak);
         }
         if (cut == std::string_view::npos) break;
-        // Room for the next chunk at once: grown part by part, it was copied over and over.
-        std::string next = s.buffers->Take();
-        next.assign(std::string_view(s.pending).substr(cut));
-        auto owner = s.buffers->Own(std::move(s.pending));
-        s.pending = std::move(next);
+        auto owner = std::make_shared<const std::string>(std::move(s.pending));
+        // Room for the next chunk at once: grown part by part, it was copied
+        // over and over (a tenth of the analysis's time).
+        s.pending.reserve(size + size / 2);
+        s.pending.assign(std::string_view(*owner).substr(cut));
         s.pass.Submit(std::string_view(*owner).substr(0, cut), s.afterLineBreak, owner);
         s.afterLineBreak = lineBreak;
     }
