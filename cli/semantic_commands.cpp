@@ -155,8 +155,12 @@ void RunDensity(const CliCall& call, std::istream& in, std::ostream& out) {
     if (keywords.empty()) throw Error("No keywords given");
     semantics::CoreOptions options;
     options.groupForms = call.semantic.groupForms;
+    // One-word keywords are counted from the groups: the words' order is kept only when needed.
+    const semantics::WordOrder order = semantics::DensityNeedsWordOrder(keywords)
+                                           ? semantics::WordOrder::Kept
+                                           : semantics::WordOrder::Dropped;
     const std::vector<semantics::DensityRow> rows =
-        AnalyseInput(call, in).analysis.Density(keywords, options);
+        AnalyseInput(call, in, {}, order).analysis.Density(keywords, options);
     TableWriter table(out, call.format, call.csvStyle,
                       {"keyword", "occurrences", "density", "too_dense"});
     for (const semantics::DensityRow& row : rows) {

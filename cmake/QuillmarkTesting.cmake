@@ -10,7 +10,9 @@ set(QUILLMARK_TEST_ENVIRONMENT
     "LANGUAGE="
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     # The user's own function words: none, unless a test points it to a folder of its own.
-    "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/no-user-data")
+    "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/no-user-data"
+    # The dictionaries' answers kept between runs: the build's own, never the user's.
+    "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/cache")
 
 # quillmark_add_test(<name> SOURCES ... LIBRARIES ... [QT])
 # QT: the test brings its own main() that creates a QApplication.

@@ -26,9 +26,19 @@ struct Pattern {
 constexpr std::uint32_t kWordsBetweenStopChecks = 1 << 16;
 
 // Counts every pattern in one pass over the text's words.
-void CountOccurrences(const TextAnalysis::Data& d, bool groupForms,
-                      std::vector<Pattern>& patterns, std::stop_token stop) {
-    if (patterns.empty()) return;
+void CountOccurrences(const TextAnalysis::Data& d, bool groupForms, std::vector<Pattern>& patterns,
+                      std::stop_token stop) {
+    // A keyword of one word occurs as often as its group (or, not grouped, its
+    // word): no pass over the words in their order.
+    std::vector<Pattern*> inOrder;  // the keywords of several words
+    for (Pattern& p : patterns) {
+        if (p.groups.size() == 1) {
+            p.occurrences = groupForms ? d.groups[p.groups[0]].count : d.words.Count(p.groups[0]);
+        } else {
+            inOrder.push_back(&p);
+        }
+    }
+    if (inOrder.empty()) return;
     // Without grouping a word is its own group: its id.
     const std::uint32_t* group = groupForms ? d.wordGroup.data() : nullptr;
     std::vector<std::uint32_t> recent;  // the groups of the current sentence so far
@@ -40,24 +50,36 @@ void CountOccurrences(const TextAnalysis::Data& d, bool groupForms,
         }
         if (id == detail::IdStream::SentenceMark) {
             recent.clear();
-            for (Pattern& p : patterns) p.lastEnd = 0;
+            for (Pattern* p : inOrder) p->lastEnd = 0;
             return;
         }
         recent.push_back(group != nullptr ? group[id] : id);
         const std::size_t end = recent.size();
-        for (Pattern& p : patterns) {
-            const std::size_t size = p.groups.size();
-            if (recent.back() != p.groups.back() || end < size || end - size < p.lastEnd) continue;
-            if (std::equal(p.groups.begin(), p.groups.end(),
+        for (Pattern* p : inOrder) {
+            const std::size_t size = p->groups.size();
+            if (recent.back() != p->groups.back() || end < size || end - size < p->lastEnd)
+                continue;
+            if (std::equal(p->groups.begin(), p->groups.end(),
                            recent.end() - static_cast<std::ptrdiff_t>(size))) {
-                ++p.occurrences;
-                p.lastEnd = end;
+                ++p->occurrences;
+                p->lastEnd = end;
             }
         }
     });
 }
 
 }  // namespace
+
+bool DensityNeedsWordOrder(std::span<const std::string> keywords) {
+    detail::Tokeniser tokeniser(detail::Tokeniser::Path::IcuOnly);
+    detail::Tokens tokens;
+    for (const std::string& keyword : keywords) {
+        tokens.Clear();
+        tokeniser.TokeniseUnicode(FromUtf8(keyword), tokens);
+        if (tokens.words.size() > 1) return true;
+    }
+    return false;
+}
 
 std::vector<std::string> SplitKeywords(std::string_view line) {
     std::vector<std::string> keywords;

@@ -6,9 +6,14 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
 
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
+#include "semantics/word_cache.h"
 #include "text/threads.h"
 
 namespace quillmark::semantics {
@@ -74,6 +79,8 @@ void Narrow(std::u16string_view word, std::vector<Reading>& readings) {
         drop([&](const Reading& r) { return isNominal(r) && !SharesTheStem(word, stem, r.lemma); });
 }
 
+// Its answers are kept in the word cache: a change of its rules bumps the
+// cache's format (word_cache.cpp).
 class ChainLemmatiser : public Lemmatiser {
 public:
     explicit ChainLemmatiser(std::vector<std::unique_ptr<LemmaSource>> sources)
@@ -131,6 +138,75 @@ private:
     std::vector<std::unique_ptr<LemmaSource>> sources_;
 };
 
+// The answers as the cache keeps them: the lemmas' count, then each lemma and
+// the stem as a 16-bit length and UTF-16 units.
+// Empty (which Decode refuses) for an answer too long to keep.
+std::string Encode(const LemmaCandidates& candidates) {
+    std::string bytes;
+    if (candidates.lemmas.size() > 0xFF) return {};
+    bytes.push_back(static_cast<char>(candidates.lemmas.size()));
+    bool fits = true;
+    const auto put = [&bytes, &fits](std::u16string_view text) {
+        if (text.size() > 0x7FFF) fits = false;
+        const auto length = static_cast<std::uint16_t>(text.size());
+        bytes.append(reinterpret_cast<const char*>(&length), 2);
+        bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    };
+    for (const std::u16string& lemma : candidates.lemmas) put(lemma);
+    put(candidates.stem);
+    return fits ? bytes : std::string();
+}
+
+std::optional<LemmaCandidates> Decode(std::string_view bytes) {
+    if (bytes.empty()) return std::nullopt;
+    const std::size_t count = static_cast<unsigned char>(bytes[0]);
+    std::size_t at = 1;
+    const auto take = [&bytes, &at](std::u16string& text) {
+        std::uint16_t length;
+        if (at + 2 > bytes.size()) return false;
+        std::memcpy(&length, bytes.data() + at, 2);
+        at += 2;
+        if (at + length * 2u > bytes.size()) return false;
+        text.resize(length);
+        std::memcpy(text.data(), bytes.data() + at, length * 2u);
+        at += length * 2u;
+        return true;
+    };
+    LemmaCandidates candidates;
+    candidates.lemmas.resize(count);
+    for (std::u16string& lemma : candidates.lemmas)
+        if (!take(lemma)) return std::nullopt;
+    if (!take(candidates.stem) || at != bytes.size()) return std::nullopt;
+    return candidates;
+}
+
+// Answers from the cache; the dictionaries open only on the first word it
+// lacks, and their answers join the cache.
+class CachingLemmatiser : public Lemmatiser {
+public:
+    CachingLemmatiser(std::shared_ptr<WordCache> cache,
+                      std::function<std::unique_ptr<Lemmatiser>()> open)
+        : cache_(std::move(cache)), open_(std::move(open)) {}
+
+    LemmaCandidates Lookup(std::u16string_view word) const override {
+        const std::string key = WordCache::WordKey('L', word);
+        if (const auto kept = cache_->Find(key))
+            if (auto candidates = Decode(*kept)) return *std::move(candidates);
+        std::call_once(opened_, [this] { dictionaries_ = open_(); });
+        LemmaCandidates candidates = dictionaries_->Lookup(word);
+        // Words of a length no cache holds are asked every time.
+        const std::string value = Encode(candidates);
+        if (Decode(value)) cache_->Add(key, value);
+        return candidates;
+    }
+
+private:
+    std::shared_ptr<WordCache> cache_;
+    std::function<std::unique_ptr<Lemmatiser>()> open_;
+    mutable std::once_flag opened_;
+    mutable std::unique_ptr<Lemmatiser> dictionaries_;
+};
+
 class IdentityLemmatiser : public Lemmatiser {
 public:
     LemmaCandidates Lookup(std::u16string_view word) const override {
@@ -173,7 +249,16 @@ std::unique_ptr<Lemmatiser> Lemmatiser::Identity() {
     return std::make_unique<IdentityLemmatiser>();
 }
 
+std::unique_ptr<Lemmatiser> MakeCachingLemmatiser(
+    std::shared_ptr<WordCache> cache, std::function<std::unique_ptr<Lemmatiser>()> open) {
+    return std::make_unique<CachingLemmatiser>(std::move(cache), std::move(open));
+}
+
 std::unique_ptr<Lemmatiser> Lemmatiser::OpenInstalled() {
+    return MakeCachingLemmatiser(WordCache::Installed(), &OpenInstalledChain);
+}
+
+std::unique_ptr<Lemmatiser> OpenInstalledChain() {
     // The two dictionaries load side by side: together they take a few tenths
     // of a second, most of it Hunspell's. Without a spare thread it loads here.
     BackgroundJob<std::unique_ptr<LemmaSource>> hunspell(

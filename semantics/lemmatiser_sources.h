@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,16 @@ std::unique_ptr<LemmaSource> OpenHunspell(const std::filesystem::path& affixes,
 // whose stem is not the form's gives way to one whose stem is (реки: река, not
 // редкий). The Snowball stem is always added. No sources: the stemmer alone.
 std::unique_ptr<Lemmatiser> MakeLemmatiserChain(std::vector<std::unique_ptr<LemmaSource>> sources);
+
+// The chain over the installed dictionaries, opened now (a few tenths of a second).
+std::unique_ptr<Lemmatiser> OpenInstalledChain();
+
+class WordCache;
+// Answers from `cache`; `open` makes the lemmatiser behind it on the first
+// word the cache lacks, whose answers join the cache. Lemmatiser::OpenInstalled
+// is the installed chain behind the process's cache.
+std::unique_ptr<Lemmatiser> MakeCachingLemmatiser(
+    std::shared_ptr<WordCache> cache, std::function<std::unique_ptr<Lemmatiser>()> open);
 
 // The noun a normalised word is a form of when it is one of the adjectives
 // become nouns that the dictionaries know only as adjectives (гостиной:

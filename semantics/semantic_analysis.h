@@ -139,6 +139,11 @@ struct DensityRow {
 // empty ones dropped.
 std::vector<std::string> SplitKeywords(std::string_view utf8Line);
 
+// Whether the density of these keywords needs the text's words in their order
+// (WordOrder below): only a keyword of several words does; one word's
+// occurrences are its group's count.
+bool DensityNeedsWordOrder(std::span<const std::string> keywords);
+
 // An analysed text. The views below can be asked again with other options
 // without analysing the text again; a TextAnalysis can be copied cheaply and
 // read from any thread.

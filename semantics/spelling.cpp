@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 
 #include "semantics/function_words.h"
@@ -15,6 +16,7 @@
 #include "semantics/lemmatiser_sources.h"
 #include "semantics/normaliser.h"
 #include "semantics/spelling_words.h"
+#include "semantics/word_cache.h"
 #include "text/threads.h"
 
 namespace quillmark::semantics {
@@ -117,7 +119,34 @@ struct Speller::Loading {
     std::once_flag once;
     Loaded* loaded = nullptr;
     Loaded ready;
+    // The installed dictionaries' verdicts kept between runs: with them the
+    // dictionaries open only for a word no run has checked. Null for
+    // dictionaries given.
+    std::shared_ptr<WordCache> cache;
+    std::function<Loaded()> open;  // when not opening already
 };
+
+namespace {
+
+Speller::Loaded OpenInstalledDictionaries() {
+    Speller::Loaded loaded;
+    loaded.russian = SpellingDictionary::Open(HunspellRussianAffixes, HunspellRussianWords);
+    loaded.english = SpellingDictionary::Open(HunspellEnglishAffixes, HunspellEnglishWords);
+    return loaded;
+}
+
+// A verdict is kept as one digit under the word's key of kind S; whether a
+// dictionary is installed, under a name starting with #, as no word's does.
+template <typename Ask>
+bool CachedFlag(WordCache* cache, std::string_view key, Ask&& ask) {
+    if (cache == nullptr) return ask();
+    if (const auto kept = cache->Find(key); kept && kept->size() == 1) return (*kept)[0] == '1';
+    const bool answer = ask();
+    cache->Add(key, answer ? "1" : "0");
+    return answer;
+}
+
+}  // namespace
 
 Speller::Speller(std::unique_ptr<SpellingDictionary> russian,
                  std::unique_ptr<SpellingDictionary> english)
@@ -136,20 +165,29 @@ std::shared_ptr<const Speller> Speller::Installed() {
 
 std::shared_ptr<const Speller> Speller::LoadInstalled() {
     auto speller = std::make_shared<Speller>(nullptr, nullptr);
-    speller->loading_->loaded = nullptr;
-    speller->loading_->job = std::make_unique<BackgroundJob<Loaded>>([] {
-        Loaded loaded;
-        loaded.russian = SpellingDictionary::Open(HunspellRussianAffixes, HunspellRussianWords);
-        loaded.english = SpellingDictionary::Open(HunspellEnglishAffixes, HunspellEnglishWords);
-        return loaded;
-    });
+    Loading& loading = *speller->loading_;
+    loading.loaded = nullptr;
+    loading.cache = WordCache::Installed();
+    // A cache that knows words opens the dictionaries on the first it lacks,
+    // if any; with an empty one every word will be asked: they open at once.
+    if (loading.cache->StoredEntries() > 0) {
+        loading.open = &OpenInstalledDictionaries;
+    } else {
+        loading.job = std::make_unique<BackgroundJob<Loaded>>(&OpenInstalledDictionaries);
+    }
     return speller;
 }
 
 const Speller::Loaded& Speller::Dictionaries() const {
     Loading& loading = *loading_;
     std::call_once(loading.once, [&loading] {
-        if (loading.loaded == nullptr) loading.loaded = &loading.job->Get();
+        if (loading.loaded != nullptr) return;
+        if (loading.job) {
+            loading.loaded = &loading.job->Get();
+        } else {
+            loading.ready = loading.open();
+            loading.loaded = &loading.ready;
+        }
     });
     return *loading.loaded;
 }
@@ -157,7 +195,27 @@ const Speller::Loaded& Speller::Dictionaries() const {
 const SpellingDictionary* Speller::russian() const { return Dictionaries().russian.get(); }
 const SpellingDictionary* Speller::english() const { return Dictionaries().english.get(); }
 
+bool Speller::HasRussian() const {
+    return CachedFlag(loading_->cache.get(), "#russian", [this] { return russian() != nullptr; });
+}
+
+bool Speller::HasEnglish() const {
+    return CachedFlag(loading_->cache.get(), "#english", [this] { return english() != nullptr; });
+}
+
 SpellingVerdict Speller::Check(std::u16string_view written) const {
+    WordCache* cache = loading_->cache.get();
+    if (cache == nullptr || written.size() > WordCache::kMostBytes / 2) return CheckNow(written);
+    const std::string key = WordCache::WordKey('S', written);
+    if (const auto kept = cache->Find(key);
+        kept && kept->size() == 1 && (*kept)[0] >= '0' && (*kept)[0] <= '2')
+        return static_cast<SpellingVerdict>((*kept)[0] - '0');
+    const SpellingVerdict verdict = CheckNow(written);
+    cache->Add(key, std::string(1, static_cast<char>('0' + static_cast<int>(verdict))));
+    return verdict;
+}
+
+SpellingVerdict Speller::CheckNow(std::u16string_view written) const {
     const detail::WrittenWord word = detail::ReadWrittenWord(written);
     if (word.hasDigit || word.otherScript || word.letters == 0 || word.allCapitals)
         return SpellingVerdict::Unchecked;

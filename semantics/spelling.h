@@ -66,8 +66,9 @@ public:
     // The dictionaries; null when not installed.
     const SpellingDictionary* russian() const;
     const SpellingDictionary* english() const;
-    bool HasRussian() const { return russian() != nullptr; }
-    bool HasEnglish() const { return english() != nullptr; }
+    // Whether each is installed; the installed dictionaries' answer is cached.
+    bool HasRussian() const;
+    bool HasEnglish() const;
 
     // One word of a text as written (a hyphenated compound is one word).
     SpellingVerdict Check(std::u16string_view word) const;
@@ -80,8 +81,11 @@ public:
     // the word split in two. A capital at its start stays.
     std::vector<std::u16string> Suggest(std::u16string_view word, std::size_t most = 5) const;
 
-private:
+    // The dictionaries, once loaded (public for the opener of the installed ones).
     struct Loaded;
+
+private:
+    SpellingVerdict CheckNow(std::u16string_view word) const;
     const Loaded& Dictionaries() const;
     struct Loading;
     std::unique_ptr<Loading> loading_;

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -428,7 +430,7 @@ BENCHMARK(ThirdPageFirstShow)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 // The text changed on the first page; the third page shown: the text read,
 // analysed, the core grouped, metrics and density shown.
-void ThirdPageFill5MB(benchmark::State& state) {
+void MeasureThirdPageFill(benchmark::State& state) {
     Window& window = TheWindow();
     auto& box = window.Find<QPlainTextEdit>("MemoText");
     double cpuSeconds = 0;
@@ -450,6 +452,8 @@ void ThirdPageFill5MB(benchmark::State& state) {
     state.counters["rows"] = window.CoreRows();
     state.counters["density_rows"] = window.Find<QTreeView>("TreeViewDensity").model()->rowCount();
 }
+
+void ThirdPageFill5MB(benchmark::State& state) { MeasureThirdPageFill(state); }
 BENCHMARK(ThirdPageFill5MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // An option that only asks the kept analysis again: the forms grouped or not.
@@ -630,6 +634,53 @@ BENCHMARK_CAPTURE(IdleCpu, ThirdPageShown, "TreeViewCore")
     ->UseRealTime();
 
 }  // namespace
+
+// A 5 MB slice (whole lines) of the real Russian text bench/compare-semantics
+// makes once (bench/common.sh: make_real_text); empty when it was never made.
+QString RealTextSlice() {
+    std::filesystem::path cache;
+    if (const char* bench = std::getenv("QUILLMARK_BENCH_CACHE")) {
+        cache = bench;
+    } else if (const char* xdg = std::getenv("XDG_CACHE_HOME")) {
+        cache = std::filesystem::path(xdg) / "quillmark-bench";
+    } else if (const char* home = std::getenv("HOME")) {
+        cache = std::filesystem::path(home) / ".cache" / "quillmark-bench";
+    }
+    std::ifstream in(cache / "once.txt", std::ios::binary);
+    std::string text(kLargeText, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t lastLine = text.rfind('\n');
+    if (lastLine == std::string::npos) return {};
+    text.resize(lastLine + 1);
+    if (!folder) folder = std::make_unique<QTemporaryDir>();
+    const QString fileName = folder->filePath(QStringLiteral("real.txt"));
+    std::ofstream(QFile::encodeName(fileName).toStdString(), std::ios::binary) << text;
+    return fileName;
+}
+
+// The same on real text, whose words the dictionaries nearly all know; last,
+// since it leaves the window with another text.
+void ThirdPageFillRealText5MB(benchmark::State& state) {
+    const QString file = RealTextSlice();
+    if (file.isEmpty()) {
+        state.SkipWithError(
+            "skipped: no real text; bench/compare-semantics makes it once in "
+            "~/.cache/quillmark-bench");
+        return;
+    }
+    Window& window = TheWindow();
+    window.ShowPage(0);
+    window.OpenWith(file);
+    window.Click("ButtonOpenText");
+    SetThresholds(window, "3", "3");
+    window.Click("ButtonFindWords");
+    SetKeywordsFromResults(window, 20);
+    window.ShowPage(2);
+    window.WaitForAnalysis();
+    MeasureThirdPageFill(state);
+}
+BENCHMARK(ThirdPageFillRealText5MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -93,3 +93,35 @@ TEST(GoldenRows, TheSemanticCommandsGiveTheRecordedRows) {
 
 }  // namespace
 }  // namespace quillmark::cli
+
+namespace quillmark::cli {
+namespace {
+
+// Keywords of one word are counted from the groups, without the words in their
+// order, unless another keyword has several words: both ways give the same rows.
+TEST(GoldenRows, OneWordKeywordsCountTheSameWithAndWithoutTheWordOrder) {
+    if (!DictionariesInstalled())
+        GTEST_SKIP() << "hunspell-ru or apertium-rus-ukr is not installed";
+    TempDir dir;
+    const std::string file = dir.Write(
+        "text.txt", quillmark::testing::GeneratedRussianText(
+                        quillmark::testing::GoldenWords(QUILLMARK_TEST_DATA_DIR), 100 << 10, 20));
+    const std::string words = "сон, ребенок, человек, ка, из-за, день, что, сну, дети";
+    for (const std::vector<std::string>& grouping :
+         {std::vector<std::string>{}, std::vector<std::string>{"--no-grouping"}}) {
+        std::vector<std::string> alone = {"density"};
+        alone.insert(alone.end(), grouping.begin(), grouping.end());
+        std::vector<std::string> withPhrase = alone;
+        alone.insert(alone.end(), {"--keywords", words, file});
+        withPhrase.insert(withPhrase.end(), {"--keywords", words + ", белая яблоня", file});
+        const std::string one = RunTool(alone).out;
+        std::string both = RunTool(withPhrase).out;
+        // The phrase's row is the last one.
+        both.erase(both.rfind('\n', both.size() - 2) + 1);
+        EXPECT_EQ(one, both);
+        EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 9);  // a row a keyword
+    }
+}
+
+}  // namespace
+}  // namespace quillmark::cli
