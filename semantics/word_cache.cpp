@@ -162,26 +162,37 @@ std::size_t WordCache::StoredEntries() const {
     return static_cast<std::size_t>(mapped_->data ? mapped_->header.entries : 0);
 }
 
+WordCache::Shard& WordCache::ShardOf(std::string_view key) const {
+    return shards_[KeyHash{}(key) % kShards];
+}
+
 std::optional<std::string_view> WordCache::Find(std::string_view key) const {
     if (auto found = mapped_->Find(key)) return found;
-    const std::lock_guard lock(guard_);
-    if (added_.empty()) return std::nullopt;
-    const auto it = added_.find(std::string(key));
-    if (it == added_.end()) return std::nullopt;
+    if (addedCount_.load(std::memory_order_relaxed) == 0) return std::nullopt;
+    Shard& shard = ShardOf(key);
+    const std::lock_guard lock(shard.guard);
+    const auto it = shard.added.find(key);
+    if (it == shard.added.end()) return std::nullopt;
     return std::string_view(it->second);
 }
 
 void WordCache::Add(std::string_view key, std::string_view value) {
     if (key.size() > kMostBytes || value.size() > kMostBytes) return;
-    const std::lock_guard lock(guard_);
-    if (added_.size() >= kMostEntries) return;
-    added_.try_emplace(std::string(key), value);
+    const std::size_t added = addedCount_.load(std::memory_order_relaxed);
+    // A full table is not written again for answers it would not take.
+    if (added >= kMostAddedPerRun || StoredEntries() + added >= kMostEntries) return;
+    Shard& shard = ShardOf(key);
+    const std::lock_guard lock(shard.guard);
+    if (shard.added.try_emplace(std::string(key), value).second)
+        addedCount_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void WordCache::Save() noexcept {
     try {
-        const std::lock_guard lock(guard_);
-        if (added_.empty() || path_.empty()) return;
+        const std::lock_guard lock(saving_);
+        std::array<std::unique_lock<std::mutex>, kShards> locks;
+        for (std::size_t i = 0; i < kShards; ++i) locks[i] = std::unique_lock(shards_[i].guard);
+        if (addedCount_.load() == 0 || path_.empty()) return;
         std::error_code error;
         std::filesystem::create_directories(path_.parent_path(), error);
         // What is on disk now: ours, or another process's written since we opened.
@@ -192,7 +203,8 @@ void WordCache::Save() noexcept {
         };
         current.ForEach(take);
         mapped_->ForEach(take);
-        for (const auto& [k, v] : added_) take(k, v);
+        for (const Shard& shard : shards_)
+            for (const auto& [k, v] : shard.added) take(k, v);
 
         std::vector<unsigned char> bytes(kHeader);
         std::vector<std::uint32_t> offsets;
@@ -249,7 +261,8 @@ void WordCache::Save() noexcept {
         }
         std::filesystem::rename(temporary, path_, error);
         if (error) std::filesystem::remove(temporary, error);
-        added_.clear();
+        for (Shard& shard : shards_) shard.added.clear();
+        addedCount_ = 0;
     } catch (...) {
         // No cache is no fault: the next run asks the dictionaries again.
     }

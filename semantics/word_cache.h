@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,7 +26,12 @@ public:
     // Answers longer than this are never kept (a word of thousands of letters).
     static constexpr std::size_t kMostBytes = 0xFFFF;
     // The table never grows past this many words; later ones are asked afresh.
-    static constexpr std::size_t kMostEntries = 4'000'000;
+    static constexpr std::size_t kMostEntries = 1'000'000;
+    // A run keeps at most this many new answers: a text's own vocabulary fits
+    // many times over, while a run over millions of distinct words (a folder of
+    // pages of made-up words) is not slowed nor its memory doubled by keeping
+    // them all.
+    static constexpr std::size_t kMostAddedPerRun = 100'000;
 
     // The table at `path`, valid for the dictionaries named by `key`. A
     // missing, truncated, corrupt or foreign file is an empty table; an empty
@@ -69,8 +77,24 @@ private:
     std::filesystem::path path_;
     std::uint64_t keyHash_;
     std::unique_ptr<Mapping> mapped_;
-    mutable std::mutex guard_;
-    std::unordered_map<std::string, std::string> added_;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    // The answers added this run, in shards of their own lock each, so that
+    // the reading threads seldom wait for one another.
+    struct Shard {
+        std::mutex guard;
+        std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> added;
+    };
+    static constexpr std::size_t kShards = 16;
+    Shard& ShardOf(std::string_view key) const;
+
+    mutable std::mutex saving_;
+    mutable std::array<Shard, kShards> shards_;
+    std::atomic<std::size_t> addedCount_{0};
 };
 
 }  // namespace quillmark::semantics

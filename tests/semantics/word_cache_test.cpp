@@ -55,6 +55,24 @@ TEST(WordCache, WhatOneRunAddsTheNextFindsUntilTheDictionariesChange) {
     EXPECT_EQ(again.Find("дом"), "house");
 }
 
+// A run over millions of distinct words (a folder of pages of made-up words)
+// keeps only so many new answers: its memory and the file's growth stay small.
+TEST(WordCache, ARunKeepsABoundedNumberOfNewAnswers) {
+    TempDir dir;
+    const auto path = dir.path() / "words.cache";
+    const std::size_t most = WordCache::kMostAddedPerRun;
+    {
+        WordCache cache(path, kKey);
+        for (std::size_t i = 0; i < most + 10; ++i) cache.Add(std::to_string(i), "x");
+        EXPECT_TRUE(cache.Find("0"));
+        EXPECT_TRUE(cache.Find(std::to_string(most - 1)));
+        EXPECT_FALSE(cache.Find(std::to_string(most)));
+    }
+    const WordCache next(path, kKey);
+    EXPECT_EQ(next.StoredEntries(), most);
+    EXPECT_FALSE(next.Find(std::to_string(most)));
+}
+
 TEST(WordCache, TheKeyFollowsTheFilesSizesAndTimes) {
     TempDir dir;
     const std::filesystem::path files[] = {dir.Write("ru.dic", "1\nсад\n"), dir.File("missing")};
