@@ -195,8 +195,7 @@ public:
         std::call_once(opened_, [this] { dictionaries_ = open_(); });
         LemmaCandidates candidates = dictionaries_->Lookup(word);
         // Words of a length no cache holds are asked every time.
-        const std::string value = Encode(candidates);
-        if (Decode(value)) cache_->Add(key, value);
+        if (const std::string value = Encode(candidates); !value.empty()) cache_->Add(key, value);
         return candidates;
     }
 

@@ -107,6 +107,18 @@ protected:
                           .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
                           .toStdString());
     }
+    // "Открыть Файл" replaces the text by one with a single misspelling: no mark of the
+    // old text stands on the new one meanwhile, and once checked only its own shows.
+    void OpenOtherTextAndExpectOnlyItsMarks(QSignalSpy& shown) {
+        dialogs.openAnswers = {WriteFile(QStringLiteral("other.txt"),
+                                         Utf8ToCp1251("Другой текст про сад и огарод.\r\n"))};
+        Click("ButtonOpenText");
+        ExpectFindingsOnTheirWords();
+        WaitForChecks(shown);
+        ExpectFindingsOnTheirWords();
+        ASSERT_EQ(Of(CheckCategory::Spelling).size(), 1U);
+        EXPECT_EQ(Of(CheckCategory::Spelling)[0]->fragment.toStdString(), "огарод");
+    }
     QListWidgetItem* CategoryItem(CheckCategory category) const {
         return Child<QListWidget>("ListCategories")->item(static_cast<int>(category));
     }
@@ -294,29 +306,14 @@ TEST_F(EditorWindowTest, ATextOpenedWhileTheEditorShowsIsCheckedAfresh) {
     EnterText("MemoText", Utf8ToCp1251(kText));
     OpenEditor();
     QSignalSpy shown(editor, &EditorWindow::ChecksShown);
-    dialogs.openAnswers = {
-        WriteFile(QStringLiteral("other.txt"), Utf8ToCp1251("Другой текст про сад и огарод.\r\n"))};
-    Click("ButtonOpenText");
-    // No mark of the old text stands on the new one meanwhile.
-    ExpectFindingsOnTheirWords();
-    WaitForChecks(shown);
-    ExpectFindingsOnTheirWords();
-    ASSERT_EQ(Of(CheckCategory::Spelling).size(), 1U);
-    EXPECT_EQ(Of(CheckCategory::Spelling)[0]->fragment.toStdString(), "огарод");
+    OpenOtherTextAndExpectOnlyItsMarks(shown);
     EXPECT_EQ(View().document(), memo->document());
 }
 
 TEST_F(EditorWindowTest, ATextOpenedWhileTheOldOneIsCheckedGetsOnlyItsOwnMarks) {
     QSignalSpy shown(editor, &EditorWindow::ChecksShown);
     OpenEditorOnLines(3000);
-    dialogs.openAnswers = {
-        WriteFile(QStringLiteral("other.txt"), Utf8ToCp1251("Другой текст про сад и огарод.\r\n"))};
-    Click("ButtonOpenText");
-    ExpectFindingsOnTheirWords();
-    WaitForChecks(shown);
-    ExpectFindingsOnTheirWords();
-    ASSERT_EQ(Of(CheckCategory::Spelling).size(), 1U);
-    EXPECT_EQ(Of(CheckCategory::Spelling)[0]->fragment.toStdString(), "огарод");
+    OpenOtherTextAndExpectOnlyItsMarks(shown);
     EXPECT_FALSE(editor->IsWholeTextPending());
     EXPECT_EQ(Child<QTreeWidget>("TreeReadability")->topLevelItem(4)->text(1).toStdString(), "6");
 }
