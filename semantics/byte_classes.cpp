@@ -65,11 +65,15 @@ ByteTable Build() {
         // The fast path handles letters, digits and characters around which ICU
         // always breaks words: those of no word-break class, and the marks
         // that join only digits or only letters (which our own rules split
-        // again) or only Hebrew letters ('"'). The apostrophes, '_', the
-        // middle dot and '&' (a character reference) go to ICU; so do control
-        // characters, some of which end sentences.
+        // again) or only Hebrew letters ('"'). '_' only ever joins what is on
+        // its sides into one of ICU's words and never splits a run of letters
+        // and digits, so our rules split there as ICU's would: snake_case
+        // names, common in technical texts, stay on the fast path. The
+        // apostrophes, the middle dot and '&' (a character reference) go to
+        // ICU; so do control characters, some of which end sentences.
         const bool wordNeutral = word == U_WB_OTHER || word == U_WB_WSEGSPACE || unit == u'.' ||
-                                 unit == u',' || unit == u';' || unit == u':' || unit == u'"';
+                                 unit == u',' || unit == u';' || unit == u':' || unit == u'"' ||
+                                 unit == u'_';
         const bool control = unit < 0x20 && unit != u'\t';
         const bool plain = known && !control && unit != u'&' &&
                            ((kind & (kLetter | kDigit)) != 0 ||

@@ -165,6 +165,7 @@ void Tokeniser::FastRun(std::string_view run, Tokens& out) {
     std::int64_t lineBreaks = 0;
     std::int64_t spaces = 0;  // line breaks included
     FastPieces(run, lineBreaks, spaces);
+    out.text.reserve(out.text.size() + run.size());  // at most a unit a byte
     out.characters += static_cast<std::int64_t>(run.size()) - lineBreaks;
     out.nonSpaceCharacters += static_cast<std::int64_t>(run.size()) - spaces;
     Emit(run.data(), run.size(), false, out);
@@ -332,12 +333,16 @@ void Tokeniser::Emit(const Unit* text, std::size_t length, bool unicode, Tokens&
                 scratch_, yo);
             out.text += scratch_;
         } else {
-            for (std::uint32_t i = piece.start; i < piece.end; ++i) {
-                const auto byte = static_cast<unsigned char>(text[i]);
-                // ё and Ё in windows-1251
-                if ((byte == 0xB8 || byte == 0xA8) && out.text.size() - word.offset < 64)
-                    yo |= std::uint64_t{1} << (out.text.size() - word.offset);
-                out.text += table.normalised[byte];
+            // One byte is one unit: the word's room at once, then unit by unit.
+            const std::uint32_t length = piece.end - piece.start;
+            out.text.resize(word.offset + length);
+            char16_t* to = out.text.data() + word.offset;
+            const auto* from = reinterpret_cast<const unsigned char*>(text) + piece.start;
+            for (std::uint32_t i = 0; i < length; ++i) {
+                const unsigned char byte = from[i];
+                to[i] = table.normalised[byte];
+                // ё and Ё in windows-1251 (0xB8, 0xA8)
+                if ((byte | 0x10) == 0xB8 && i < 64) yo |= std::uint64_t{1} << i;
             }
         }
         if (yo != 0) out.spellings.push_back({static_cast<std::uint32_t>(out.words.size()), yo});

@@ -263,8 +263,44 @@ private:
 
 }  // namespace detail
 
+namespace {
+
+// The buffers of the chunks that the lanes have read, kept for the chunks
+// after them: a fresh buffer is faulted in page by page as it is filled, half
+// of the page faults of the pass.
+class ChunkBuffers {
+public:
+    std::string Take() {
+        const std::lock_guard lock(guard_);
+        if (spare_.empty()) return {};
+        std::string buffer = std::move(spare_.back());
+        spare_.pop_back();
+        return buffer;
+    }
+    void Give(std::string&& buffer) {
+        buffer.clear();
+        const std::lock_guard lock(guard_);
+        spare_.push_back(std::move(buffer));
+    }
+
+private:
+    std::mutex guard_;
+    std::vector<std::string> spare_;
+};
+
+}  // namespace
+
 struct TextAnalyser::State {
     State(const Lexicon& lexicon, WordOrder wordOrder) : pass(lexicon, {}, wordOrder) {}
+    // The chunk's bytes, to be handed back to `buffers` once the lane has read them.
+    std::shared_ptr<const std::string> Own(std::string&& chunk) {
+        return std::shared_ptr<const std::string>(
+            new std::string(std::move(chunk)), [buffers = buffers](const std::string* done) {
+                buffers->Give(std::move(*const_cast<std::string*>(done)));
+                delete done;
+            });
+    }
+    std::shared_ptr<ChunkBuffers> buffers = std::make_shared<ChunkBuffers>();
     detail::ParallelPass pass;
     std::string pending;  // what came since the last chunk
     bool afterLineBreak = true;
@@ -290,9 +326,10 @@ void TextAnalyser::Feed(std::string_view part) {
             cut = detail::FindCut(s.pending, 0, size, lineBreak);
         }
         if (cut == std::string_view::npos) break;
-        auto owner = std::make_shared<const std::string>(std::move(s.pending));
+        auto owner = s.Own(std::move(s.pending));
         // Room for the next chunk at once: grown part by part, it was copied
         // over and over (a tenth of the analysis's time).
+        s.pending = s.buffers->Take();
         s.pending.reserve(size + size / 2);
         s.pending.assign(std::string_view(*owner).substr(cut));
         s.pass.Submit(std::string_view(*owner).substr(0, cut), s.afterLineBreak, owner);

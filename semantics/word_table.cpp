@@ -5,18 +5,6 @@
 
 namespace quillmark::semantics::detail {
 
-// A word ready for comparison with slots: its hash, and its units zero-padded
-// to the inline size when it fits.
-struct WordTable::Probe {
-    explicit Probe(std::u16string_view word) : Probe(word, Hash(word)) {}
-    Probe(std::u16string_view word, std::uint64_t hash) : word(word), hash(hash) {
-        if (word.size() <= kInline) std::memcpy(padded, word.data(), word.size() * 2);
-    }
-    std::u16string_view word;
-    std::uint64_t hash;
-    std::uint64_t padded[3] = {};
-};
-
 namespace {
 
 // A slot holds lengths up to 65535; longer words are compared in full.
@@ -26,31 +14,19 @@ std::uint16_t ShortLength(std::size_t length) {
 
 }  // namespace
 
-WordTable::WordTable() : slots_(512) {}
+// A word ready for comparison with slots: its hash, and its units zero-padded
+// to the inline size when it fits.
+struct WordTable::Probe {
+    explicit Probe(std::u16string_view word) : Probe(word, Hash(word)) {}
+    Probe(std::u16string_view word, std::uint64_t hash) : word(word), hash(hash) {
+        if (word.size() <= kInline) CopyUnits(padded, word.data(), word.size());
+    }
+    std::u16string_view word;
+    std::uint64_t hash;
+    std::uint64_t padded[3] = {};
+};
 
-std::uint64_t WordTable::Hash(std::u16string_view word) {
-    // Four units at a time, then a final mix: words are short.
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ word.size();
-    const char16_t* p = word.data();
-    std::size_t n = word.size();
-    while (n >= 4) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, p, 8);
-        h = (h ^ chunk) * 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 29;
-        p += 4;
-        n -= 4;
-    }
-    if (n > 0) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, p, n * 2);
-        h = (h ^ chunk) * 0xC4CEB9FE1A85EC53ULL;
-    }
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ULL;
-    h ^= h >> 32;
-    return h;
-}
+WordTable::WordTable() : slots_(512) {}
 
 std::size_t WordTable::Locate(const Probe& probe) const {
     const std::size_t mask = slots_.size() - 1;

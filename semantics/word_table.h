@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,39 @@
 #include <vector>
 
 namespace quillmark::semantics::detail {
+
+// Copies up to 12 units in fixed-size moves: a memcpy of a variable size is a
+// call into the C library, once or twice for every word of the text.
+inline void CopyUnits(void* to, const char16_t* from, std::size_t n) {
+    auto* out = static_cast<char*>(to);
+    const auto* in = reinterpret_cast<const char*>(from);
+    if (n >= 4) {
+        std::memcpy(out, in, 8);
+        if (n >= 8) {
+            std::memcpy(out + 8, in + 8, 8);
+            out += 16;
+            in += 16;
+            n -= 8;
+        } else {
+            out += 8;
+            in += 8;
+            n -= 4;
+        }
+        if (n >= 4) {
+            std::memcpy(out, in, 8);
+            out += 8;
+            in += 8;
+            n -= 4;
+        }
+    }
+    if (n >= 2) {
+        std::memcpy(out, in, 4);
+        out += 4;
+        in += 4;
+        n -= 2;
+    }
+    if (n == 1) std::memcpy(out, in, 2);
+}
 
 // Distinct strings with a dense id each and a count: the vocabulary of a text,
 // its lemmas and stems. Open addressing over 32-byte slots that hold a short
@@ -79,6 +113,30 @@ private:
     std::vector<std::int64_t> counts_;
     std::u16string chars_;
 };
+
+inline std::uint64_t WordTable::Hash(std::u16string_view word) {
+    // Four units at a time, then a final mix: words are short.
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ word.size();
+    const char16_t* p = word.data();
+    std::size_t n = word.size();
+    while (n >= 4) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, p, 8);
+        h = (h ^ chunk) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 29;
+        p += 4;
+        n -= 4;
+    }
+    if (n > 0) {
+        std::uint64_t chunk = 0;
+        CopyUnits(&chunk, p, n);
+        h = (h ^ chunk) * 0xC4CEB9FE1A85EC53ULL;
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ULL;
+    h ^= h >> 32;
+    return h;
+}
 
 // How often words were written with ё, by word id and which е of the word
 // were ё (see NormaliseWordInto): few words are, so a hash map holds them.

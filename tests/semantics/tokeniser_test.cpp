@@ -90,7 +90,7 @@ TEST(TokeniserTest, SentenceStateCarriesAcrossSegments) {
 // The fast path must give exactly what ICU's rules give, on any mix of the
 // characters it handles.
 TEST(TokeniserTest, FastPathMatchesIcuOnRandomPlainText) {
-    const std::u16string alphabet = FromUtf8("аБвЁёяZz09 .,!?-\"«»():;…—–\t\r\nА.б");
+    const std::u16string alphabet = FromUtf8("аБвЁёяZz09 .,!?-_\"«»():;…—–\t\r\nА.б");
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
         std::u16string text;
