@@ -115,6 +115,11 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(
 // Fills in the readability figures of the metrics (their words already counted).
 void MeasureReadability(const TextAnalysis::Data& data, TextMetrics& metrics);
 
+// A text that arrives in parts is cut into chunks of about this size, large
+// enough that the lanes seldom wait for each other, small enough that the
+// chunks in flight (one a lane and the one being filled) take little room.
+inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
 // The size of the chunks that the pass hands to its lanes (tests make it small).
 void SetChunkSize(std::size_t bytes);
 

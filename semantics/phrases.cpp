@@ -110,7 +110,14 @@ void ForEachPhrase(const TextAnalysis::Data& d, int size, Visit&& visit) {
 }  // namespace
 
 std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& options) const {
-    if (wordCount != 2 && wordCount != 3) return {};
+    std::vector<PhraseRow> rows;
+    ForEachPhraseRow(wordCount, options, [&rows](const PhraseRow& row) { rows.push_back(row); });
+    return rows;
+}
+
+void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
+                                    const std::function<void(const PhraseRow&)>& take) const {
+    if (wordCount != 2 && wordCount != 3) return;
     const Data& d = *data_;
     const std::uint32_t* group = d.wordGroup.data();
     const auto phraseKey = [&](const Key& wording) {
@@ -210,32 +217,35 @@ std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& o
     }
     detail::RowOrder().Sort(order, counts, headwords);
 
-    std::vector<PhraseRow> rows;
-    rows.reserve(order.size());
+    // One row at a time, its texts keeping their room for the next one.
     const std::int64_t words = d.metrics.words;
+    PhraseRow row;
+    // As the text writes it (ё), as the wordings below.
+    const auto appendWording = [&](const Key& wording, std::string& out) {
+        for (int w = 0; w < wordCount; ++w) {
+            if (w > 0) out += ' ';
+            d.AppendWritten(wording[w], out);
+        }
+    };
     for (const std::uint32_t r : order) {
-        PhraseRow row;
-        // As the text writes it (ё), as the wordings below.
-        const auto appendWording = [&](const Key& wording, std::string& out) {
-            for (int w = 0; w < wordCount; ++w) {
-                if (w > 0) out += ' ';
-                d.AppendWritten(wording[w], out);
-            }
-        };
+        row.phrase.clear();
         appendWording(kept[firsts[r]].wording, row.phrase);
         row.count = counts[r];
         row.percent = words == 0 ? 0.0
                                  : static_cast<double>(row.count * wordCount) /
                                        static_cast<double>(words) * 100;
+        std::size_t used = 0;
         for (std::size_t i = firsts[r]; i < kept.size() && kept[i].phrase == kept[firsts[r]].phrase;
-             ++i) {
-            FormCount wording{.form = {}, .count = kept[i].count};
+             ++i, ++used) {
+            if (used == row.wordings.size()) row.wordings.emplace_back();
+            FormCount& wording = row.wordings[used];
+            wording.form.clear();
+            wording.count = kept[i].count;
             appendWording(kept[i].wording, wording.form);
-            row.wordings.push_back(std::move(wording));
         }
-        rows.push_back(std::move(row));
+        row.wordings.resize(used);
+        take(row);
     }
-    return rows;
 }
 
 }  // namespace quillmark::semantics

@@ -132,29 +132,27 @@ void Tokeniser::Tokenise(std::string_view segment, Tokens& out) {
     // through ICU alone. A line break ends words and sentences on either
     // path, so the lines can be taken apart.
     const ByteTable& table = Bytes();
+    const auto kindAt = [&](std::size_t i) {
+        return table.kind[static_cast<unsigned char>(segment[i])];
+    };
+    const std::size_t n = segment.size();
     std::size_t runStart = 0;
-    std::size_t lineStart = 0;
-    bool linePlain = true;
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        const std::uint8_t kind = table.kind[static_cast<unsigned char>(segment[i])];
-        if ((kind & kLineBreak) != 0) {
-            if (!linePlain) {
-                FastRun(segment.substr(runStart, lineStart - runStart), out);
-                IcuRun(segment.substr(lineStart, i + 1 - lineStart), out);
-                runStart = i + 1;
-            }
-            lineStart = i + 1;
-            linePlain = true;
-        } else if ((kind & kPlain) == 0) {
-            linePlain = false;
-        }
-    }
-    if (!linePlain) {
+    std::size_t i = 0;
+    for (;;) {
+        // Most bytes are plain: look for the next one that is not, and only
+        // then for the line around it.
+        while (i < n && (kindAt(i) & (kPlain | kLineBreak)) != 0) ++i;
+        if (i == n) break;
+        std::size_t lineStart = i;
+        while (lineStart > runStart && (kindAt(lineStart - 1) & kLineBreak) == 0) --lineStart;
+        std::size_t lineEnd = i + 1;
+        while (lineEnd < n && (kindAt(lineEnd) & kLineBreak) == 0) ++lineEnd;
+        if (lineEnd < n) ++lineEnd;  // with its line break
         FastRun(segment.substr(runStart, lineStart - runStart), out);
-        IcuRun(segment.substr(lineStart), out);
-    } else {
-        FastRun(segment.substr(runStart), out);
+        IcuRun(segment.substr(lineStart, lineEnd - lineStart), out);
+        runStart = i = lineEnd;
     }
+    FastRun(segment.substr(runStart), out);
 }
 
 void Tokeniser::FastRun(std::string_view run, Tokens& out) {

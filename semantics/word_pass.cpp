@@ -4,6 +4,7 @@
 // The vocabularies are joined at the end; the chunks' word ids stay as the
 // lanes wrote them and are mapped to the joined vocabulary as they are read.
 
+#include <malloc.h>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -26,10 +27,6 @@ namespace {
 // Lanes of the pass: more would add little, as joining the vocabularies and
 // mapping the ids cost more with each.
 constexpr unsigned kLanes = 2;
-
-// A text that arrives in parts is cut into chunks of about this size, large
-// enough that the lanes seldom wait for each other.
-constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 
 // A whole text is cut into at least this many chunks, so that its progress
 // moves often, but none smaller than kLeastChunkBytes.
@@ -237,6 +234,12 @@ public:
             first.sentenceStarts += other.sentenceStarts;
             other.words = WordTable();
         }
+#ifdef __GLIBC__
+        // The other lanes' vocabularies were freed in their threads' arenas,
+        // where the allocator would keep them: give their pages back before
+        // the grouping and the rows take room of their own.
+        if (lanes_.size() > 1) malloc_trim(0);
+#endif
         const auto firstChunk = std::find_if(starts_.begin(), starts_.end(),
                                              [](const ChunkStart& c) { return c.hasWords; });
         if (firstChunk != starts_.end() && !firstChunk->sentenceStart) ++first.sentenceStarts;

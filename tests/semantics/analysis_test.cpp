@@ -285,7 +285,7 @@ TEST(AnalysisTest, SmallChunksOnBothLanesGiveTheSameResult) {
     for (std::size_t at = 0; at < text.size(); at += 37)
         analyser.Feed(std::string_view(text).substr(at, 37));
     const std::string chunked = Summary(analyser.Finish());
-    detail::SetChunkSize(4 << 20);
+    detail::SetChunkSize(detail::kChunkBytes);
     EXPECT_EQ(chunked, expected);
 }
 
@@ -312,7 +312,7 @@ TEST(AnalysisTest, SentencesAreCountedWhetherOrNotTheWordOrderIsKept) {
                 << (order == WordOrder::Kept ? "kept" : "dropped");
         }
     }
-    detail::SetChunkSize(4 << 20);
+    detail::SetChunkSize(detail::kChunkBytes);
 }
 
 TEST(AnalysisTest, RowsTieInRussianAlphabeticalOrder) {
