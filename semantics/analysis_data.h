@@ -120,6 +120,12 @@ void MeasureReadability(const TextAnalysis::Data& data, TextMetrics& metrics);
 // chunks in flight (one a lane and the one being filled) take little room.
 inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
+// Gives the pages of freed memory back to the system. The allocator keeps
+// what a long text's passes freed (the other lanes' vocabularies, the grouping's
+// grown arrays) in its arenas, where it would stay in the process's memory
+// while the rows take room of their own.
+void ReturnFreePages();
+
 // The size of the chunks that the pass hands to its lanes (tests make it small).
 void SetChunkSize(std::size_t bytes);
 

@@ -288,6 +288,9 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(
     data->wordStem = std::move(candidates.stemOf);
     ListGroupWords(*data, words);
     data->writtenWithYo = MostFrequentSpellings(words, spellings);
+    candidates = {};
+    lemmaOf = {};
+    if (words.size() > kBlock) ReturnFreePages();
     ReportProgress(progress, 95);
 
     data->words = std::move(words);

@@ -179,12 +179,19 @@ public:
             Tokenise(chunk.substr(at, cut - at), out, start);
             at = cut;
         }
+        if (out != nullptr) out->Shrink();
     }
 };
 
 }  // namespace
 
 void SetChunkSize(std::size_t bytes) { chunkSize = bytes; }
+
+void ReturnFreePages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The pass over a text that arrives in chunks of whole segments.
 class ParallelPass {
@@ -234,12 +241,8 @@ public:
             first.sentenceStarts += other.sentenceStarts;
             other.words = WordTable();
         }
-#ifdef __GLIBC__
-        // The other lanes' vocabularies were freed in their threads' arenas,
-        // where the allocator would keep them: give their pages back before
-        // the grouping and the rows take room of their own.
-        if (lanes_.size() > 1) malloc_trim(0);
-#endif
+        // Before the grouping and the rows take room of their own.
+        if (lanes_.size() > 1) ReturnFreePages();
         const auto firstChunk = std::find_if(starts_.begin(), starts_.end(),
                                              [](const ChunkStart& c) { return c.hasWords; });
         if (firstChunk != starts_.end() && !firstChunk->sentenceStart) ++first.sentenceStarts;

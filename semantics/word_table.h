@@ -61,7 +61,13 @@ public:
     // The same with the word's Hash, after Prefetch of that hash: a caller
     // with many words asks the memory for the slots of the next ones while
     // it looks up this one.
-    std::uint32_t Intern(std::u16string_view word, std::uint64_t hash);
+    // A word the table holds is found inline; only a new one costs a call.
+    std::uint32_t Intern(std::u16string_view word, std::uint64_t hash) {
+        const Probe probe(word, hash);
+        Slot& slot = slots_[Locate(probe)];
+        if (slot.idPlusOne != 0) return slot.idPlusOne - 1;
+        return Insert(probe, slot);
+    }
     std::uint32_t Add(std::u16string_view word, std::uint64_t hash) {
         const std::uint32_t id = Intern(word, hash);
         ++counts_[id];
@@ -104,8 +110,44 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
     };
-    struct Probe;
-    std::size_t Locate(const Probe& probe) const;  // its slot, or the empty slot where it goes
+    // A slot holds lengths up to 65535; longer words are compared in full.
+    static std::uint16_t ShortLength(std::size_t length) {
+        return static_cast<std::uint16_t>(length < 0xFFFF ? length : 0xFFFF);
+    }
+    // A word ready for comparison with slots: its hash, and its units
+    // zero-padded to the inline size when it fits.
+    struct Probe {
+        explicit Probe(std::u16string_view word) : Probe(word, Hash(word)) {}
+        Probe(std::u16string_view word, std::uint64_t hash) : word(word), hash(hash) {
+            if (word.size() <= kInline) CopyUnits(padded, word.data(), word.size());
+        }
+        std::u16string_view word;
+        std::uint64_t hash;
+        std::uint64_t padded[3] = {};
+    };
+    // The word's slot, or the empty slot where it goes.
+    std::size_t Locate(const Probe& probe) const {
+        const std::size_t mask = slots_.size() - 1;
+        const auto tag = static_cast<std::uint16_t>(probe.hash >> 48);
+        const std::size_t length = probe.word.size();
+        const std::uint16_t shortLength = ShortLength(length);
+        for (std::size_t i = probe.hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.idPlusOne == 0) return i;
+            if (slot.tag != tag || slot.length != shortLength) continue;
+            if (length <= kInline) {
+                std::uint64_t text[3];
+                std::memcpy(text, slot.text, sizeof text);
+                if (text[0] == probe.padded[0] && text[1] == probe.padded[1] &&
+                    text[2] == probe.padded[2]) {
+                    return i;
+                }
+            } else if (Word(slot.idPlusOne - 1) == probe.word) {
+                return i;
+            }
+        }
+    }
+    std::uint32_t Insert(const Probe& probe, Slot& slot);
     void Grow();
 
     std::vector<Slot> slots_;
@@ -173,7 +215,7 @@ public:
     static constexpr std::uint32_t SentenceMark = 0xFFFFFFFF;
 
     void Push(std::uint32_t id) {
-        if (used_ + 5 > kBlock) NewBlock();
+        if (used_ + 5 > kBlock || shrunk_) NewBlock();
         // The mark is 0, an id is stored as id + 1.
         std::uint64_t value = id == SentenceMark ? 0 : static_cast<std::uint64_t>(id) + 1;
         std::uint8_t* out = blocks_.back().get() + used_;
@@ -186,6 +228,16 @@ public:
         ++size_;
     }
     std::size_t size() const { return size_; }
+
+    // Frees the unused end of the last block, once nothing more is pushed: a
+    // text of many chunks would otherwise keep half a block a chunk.
+    void Shrink() {
+        if (blocks_.empty() || used_ == kBlock) return;
+        auto last = std::make_unique_for_overwrite<std::uint8_t[]>(used_);
+        std::memcpy(last.get(), blocks_.back().get(), used_);
+        blocks_.back() = std::move(last);
+        shrunk_ = true;
+    }
 
     template <typename Visit>
     void ForEach(Visit&& visit) const {
@@ -207,10 +259,12 @@ private:
         if (!blocks_.empty()) lengths_.push_back(used_);
         blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
         used_ = 0;
+        shrunk_ = false;
     }
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     std::vector<std::size_t> lengths_;  // bytes used in each full block
     std::size_t used_ = kBlock;
+    bool shrunk_ = false;  // the last block is only used_ bytes long
     std::size_t size_ = 0;
 };
 
