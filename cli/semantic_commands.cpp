@@ -91,13 +91,13 @@ void RunCore(const CliCall& call, std::istream& in, std::ostream& out) {
 
 void RunPhrases(const CliCall& call, std::istream& in, std::ostream& out) {
     const semantics::CoreOptions options = CoreOptionsOf(call.semantic);
-    const std::vector<semantics::PhraseRow> rows =
-        AnalyseInput(call, in).analysis.Phrases(call.semantic.phraseWords, options);
+    const AnalysedInput input = AnalyseInput(call, in);
     TableWriter table(out, call.format, call.csvStyle, {"count", "percent", "phrase", "wordings"});
-    for (const semantics::PhraseRow& row : rows) {
-        table.Row({row.count, Decimal{row.percent}, std::string_view(row.phrase),
-                   Counts{row.wordings, "wording"}});
-    }
+    input.analysis.ForEachPhraseRow(
+        call.semantic.phraseWords, options, [&](const semantics::PhraseRow& row) {
+            table.Row({row.count, Decimal{row.percent}, std::string_view(row.phrase),
+                       Counts{row.wordings, "wording"}});
+        });
     table.Finish();
 }
 

@@ -160,6 +160,10 @@ public:
     // wordCount is 2 or 3. Rows with a count below options.minRepeats are left
     // out; options.groupForms false groups by the exact wording instead.
     std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;
+    // The same rows handed over one at a time, in the same order (the command
+    // line tool: a long text has millions of phrases).
+    void ForEachPhraseRow(int wordCount, const CoreOptions& options,
+                          const std::function<void(const PhraseRow&)>& take) const;
     // Keywords as UTF-8 texts, one or more words each (see SplitKeywords).
     // options.groupForms false counts each keyword word's own form only, as
     // the core lists forms then; the other options do not apply. A triggered
