@@ -156,6 +156,7 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
     // comparing wordings word by word orders them as their texts. Their texts
     // are made only for the rows, so a long text's many phrases take little room.
     std::vector<KeyCounter::Slot> kept = wordings.TakeSlots();
+    kept.shrink_to_fit();  // half the table was free room: give it back before the rows' texts
     const auto textLess = [&](const Key& x, const Key& y) {
         for (int i = 0; i < wordCount; ++i) {
             const std::u16string_view a = d.words.Word(x[i]);
@@ -172,7 +173,7 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
     });
 
     // One row per run of wordings of one phrase that occurs often enough.
-    std::vector<std::size_t> firsts;  // where each row's wordings start in `kept`
+    std::vector<std::uint32_t> firsts;  // where each row's wordings start in `kept`
     std::vector<std::int64_t> counts;
     for (std::size_t i = 0; i < kept.size();) {
         const Key phrase = phraseKey(kept[i].key);
@@ -181,7 +182,7 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
         for (; end < kept.size() && phraseKey(kept[end].key) == phrase; ++end)
             count += kept[end].count;
         if (count >= options.minRepeats) {
-            firsts.push_back(i);
+            firsts.push_back(static_cast<std::uint32_t>(i));
             counts.push_back(count);
         }
         i = end;
