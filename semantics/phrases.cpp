@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
 
 #include "semantics/analysis_data.h"
 #include "semantics/normaliser.h"
@@ -50,17 +51,15 @@ public:
         }
         slot.count += static_cast<std::uint32_t>(n);
     }
-    std::int64_t Count(const Key& key) { return Find(key).count; }
-
-    template <typename Visit>
-    void ForEach(Visit&& visit) const {
-        for (const Slot& slot : slots_) {
-            if (slot.count != 0) visit(slot.key, static_cast<std::int64_t>(slot.count));
-        }
-    }
-    void Clear() {
+    // Its used slots, in no order; the counter is left empty.
+    std::vector<Slot> TakeSlots() {
+        std::vector<Slot> slots = std::move(slots_);
+        slots.erase(std::remove_if(slots.begin(), slots.end(),
+                                   [](const Slot& slot) { return slot.count == 0; }),
+                    slots.end());
         slots_ = {};
         size_ = 0;
+        return slots;
     }
 
 private:
@@ -109,12 +108,6 @@ void ForEachPhrase(const TextAnalysis::Data& d, int size, Visit&& visit) {
 
 }  // namespace
 
-std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& options) const {
-    std::vector<PhraseRow> rows;
-    ForEachPhraseRow(wordCount, options, [&rows](const PhraseRow& row) { rows.push_back(row); });
-    return rows;
-}
-
 void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
                                     const std::function<void(const PhraseRow&)>& take) const {
     if (wordCount != 2 && wordCount != 3) return;
@@ -127,10 +120,11 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
 
     // On a long text most phrases occur once: a first pass marks, in two bit
     // sets, the hashes of the phrases seen once and seen again, so that the
-    // count keeps only phrases that may repeat.
+    // count keeps only phrases that may repeat, in a table sized for them.
     const bool filter = options.minRepeats >= 2 && d.tokens.size() > (1u << 20);
     std::vector<std::uint64_t> again;
     std::uint64_t mask = 0;
+    std::size_t mayRepeat = 1024;
     if (filter) {
         const std::size_t bits =
             std::min<std::size_t>(std::bit_ceil(d.tokens.size() * 4), 1u << 30);
@@ -143,8 +137,11 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
             if (once[bit >> 6] & flag) again[bit >> 6] |= flag;
             once[bit >> 6] |= flag;
         });
+        mayRepeat = 0;
+        for (const std::uint64_t word : again) mayRepeat += std::popcount(word);
     }
-    KeyCounter wordings;
+    // Each phrase that may repeat has at least one wording.
+    KeyCounter wordings(mayRepeat);
     ForEachPhrase(d, wordCount, [&](const Key& wording) {
         if (filter) {
             const std::uint64_t bit = Hash(phraseKey(wording)) & mask;
@@ -154,30 +151,12 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
     });
     again = {};
 
-    KeyCounter phraseCounts;
-    wordings.ForEach([&](const Key& wording, std::int64_t count) {
-        phraseCounts.Add(phraseKey(wording), count);
-    });
-
-    // The wordings of the phrases that are kept, by phrase; their texts are
-    // made only for the rows, so a long text's many phrases take little room.
-    struct Wording {
-        Key phrase;
-        Key wording;
-        std::int64_t count;
-        std::int64_t phraseCount;
-    };
-    std::vector<Wording> kept;
-    wordings.ForEach([&](const Key& wording, std::int64_t count) {
-        const Key phrase = phraseKey(wording);
-        const std::int64_t phraseCount = phraseCounts.Count(phrase);
-        if (phraseCount >= options.minRepeats)
-            kept.push_back({phrase, wording, count, phraseCount});
-    });
-    wordings.Clear();
-    phraseCounts.Clear();
-    // Words hold no character below the space, so comparing wordings word by
-    // word orders them as their texts.
+    // The wordings by phrase, the most frequent first, each phrase's count the
+    // sum of its wordings'. Words hold no character below the space, so
+    // comparing wordings word by word orders them as their texts. Their texts
+    // are made only for the rows, so a long text's many phrases take little room.
+    std::vector<KeyCounter::Slot> kept = wordings.TakeSlots();
+    kept.shrink_to_fit();  // half the table was free room: give it back before the rows' texts
     const auto textLess = [&](const Key& x, const Key& y) {
         for (int i = 0; i < wordCount; ++i) {
             const std::u16string_view a = d.words.Word(x[i]);
@@ -186,40 +165,48 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
         }
         return false;
     };
-    std::sort(kept.begin(), kept.end(), [&](const Wording& x, const Wording& y) {
-        if (x.phrase != y.phrase) return x.phrase < y.phrase;
-        return x.count != y.count ? x.count > y.count : textLess(x.wording, y.wording);
+    std::sort(kept.begin(), kept.end(), [&](const KeyCounter::Slot& x, const KeyCounter::Slot& y) {
+        const Key px = phraseKey(x.key);
+        const Key py = phraseKey(y.key);
+        if (px != py) return px < py;
+        return x.count != y.count ? x.count > y.count : textLess(x.key, y.key);
     });
 
-    // One row per run of wordings of one phrase, its first wording the most frequent.
-    std::vector<std::size_t> firsts;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i == 0 || kept[i].phrase != kept[i - 1].phrase) firsts.push_back(i);
+    // One row per run of wordings of one phrase that occurs often enough.
+    std::vector<std::uint32_t> firsts;  // where each row's wordings start in `kept`
+    std::vector<std::int64_t> counts;
+    for (std::size_t i = 0; i < kept.size();) {
+        const Key phrase = phraseKey(kept[i].key);
+        std::size_t end = i;
+        std::int64_t count = 0;
+        for (; end < kept.size() && phraseKey(kept[end].key) == phrase; ++end)
+            count += kept[end].count;
+        if (count >= options.minRepeats) {
+            firsts.push_back(static_cast<std::uint32_t>(i));
+            counts.push_back(count);
+        }
+        i = end;
     }
     std::u16string texts;  // the rows' phrases one after another
     std::vector<std::size_t> textStart;
-    for (const std::size_t first : firsts) {
+    for (std::size_t r = 0; r < firsts.size(); ++r) {
         textStart.push_back(texts.size());
         for (int i = 0; i < wordCount; ++i) {
             if (i > 0) texts += u' ';
-            texts += d.words.Word(kept[first].wording[i]);
+            texts += d.words.Word(kept[firsts[r]].key[i]);
         }
     }
     textStart.push_back(texts.size());
-    std::vector<std::uint32_t> order(firsts.size());
-    std::vector<std::int64_t> counts(firsts.size());
-    std::vector<std::u16string_view> headwords(firsts.size());
-    for (std::uint32_t r = 0; r < firsts.size(); ++r) {
+    std::vector<std::uint32_t> order(counts.size());
+    std::vector<std::u16string_view> headwords(counts.size());
+    for (std::uint32_t r = 0; r < counts.size(); ++r) {
         order[r] = r;
-        counts[r] = kept[firsts[r]].phraseCount;
         headwords[r] =
             std::u16string_view(texts).substr(textStart[r], textStart[r + 1] - textStart[r]);
     }
     detail::RowOrder().Sort(order, counts, headwords);
 
-    // One row at a time, its texts keeping their room for the next one.
     const std::int64_t words = d.metrics.words;
-    PhraseRow row;
     // As the text writes it (ё), as the wordings below.
     const auto appendWording = [&](const Key& wording, std::string& out) {
         for (int w = 0; w < wordCount; ++w) {
@@ -227,25 +214,29 @@ void TextAnalysis::ForEachPhraseRow(int wordCount, const CoreOptions& options,
             d.AppendWritten(wording[w], out);
         }
     };
+    PhraseRow row;
     for (const std::uint32_t r : order) {
+        const Key phrase = phraseKey(kept[firsts[r]].key);
         row.phrase.clear();
-        appendWording(kept[firsts[r]].wording, row.phrase);
+        appendWording(kept[firsts[r]].key, row.phrase);
         row.count = counts[r];
         row.percent = words == 0 ? 0.0
                                  : static_cast<double>(row.count * wordCount) /
                                        static_cast<double>(words) * 100;
-        std::size_t used = 0;
-        for (std::size_t i = firsts[r]; i < kept.size() && kept[i].phrase == kept[firsts[r]].phrase;
-             ++i, ++used) {
-            if (used == row.wordings.size()) row.wordings.emplace_back();
-            FormCount& wording = row.wordings[used];
-            wording.form.clear();
-            wording.count = kept[i].count;
-            appendWording(kept[i].wording, wording.form);
+        row.wordings.clear();
+        for (std::size_t i = firsts[r]; i < kept.size() && phraseKey(kept[i].key) == phrase; ++i) {
+            FormCount wording{.form = {}, .count = kept[i].count};
+            appendWording(kept[i].key, wording.form);
+            row.wordings.push_back(std::move(wording));
         }
-        row.wordings.resize(used);
         take(row);
     }
+}
+
+std::vector<PhraseRow> TextAnalysis::Phrases(int wordCount, const CoreOptions& options) const {
+    std::vector<PhraseRow> rows;
+    ForEachPhraseRow(wordCount, options, [&rows](const PhraseRow& row) { rows.push_back(row); });
+    return rows;
 }
 
 }  // namespace quillmark::semantics

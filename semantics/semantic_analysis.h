@@ -161,7 +161,7 @@ public:
     // out; options.groupForms false groups by the exact wording instead.
     std::vector<PhraseRow> Phrases(int wordCount, const CoreOptions& options) const;
     // The same rows handed over one at a time, in the same order (the command
-    // line tool: a long text has hundreds of thousands of them).
+    // line tool: a long text has millions of phrases).
     void ForEachPhraseRow(int wordCount, const CoreOptions& options,
                           const std::function<void(const PhraseRow&)>& take) const;
     // Keywords as UTF-8 texts, one or more words each (see SplitKeywords).
