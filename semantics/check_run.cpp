@@ -447,17 +447,21 @@ struct LineChecker::State {
     void Emit(std::string_view line, std::int64_t lineNumber, std::size_t lineOffset,
               LineFindings& out) {
         if (found_.empty()) return;
-        std::sort(found_.begin(), found_.end(), [](const LineFinding& a, const LineFinding& b) {
+        const auto textOrder = [](const LineFinding& a, const LineFinding& b) {
             if (a.bytes.begin != b.bytes.begin) return a.bytes.begin < b.bytes.begin;
             if (a.bytes.end != b.bytes.end) return a.bytes.end > b.bytes.end;
             return a.category < b.category;
-        });
+        };
+        // Most lines have only their misspelled words, found in order.
+        if (!std::is_sorted(found_.begin(), found_.end(), textOrder))
+            std::sort(found_.begin(), found_.end(), textOrder);
         offsets_.clear();
         for (const LineFinding& f : found_) {
             offsets_.push_back(f.bytes.begin);
             offsets_.push_back(f.bytes.end);
         }
-        std::sort(offsets_.begin(), offsets_.end());
+        if (!std::is_sorted(offsets_.begin(), offsets_.end()))
+            std::sort(offsets_.begin(), offsets_.end());
         offsets_.erase(std::unique(offsets_.begin(), offsets_.end()), offsets_.end());
         const std::vector<std::int64_t> columns = DisplayColumns(line, offsets_);
         const auto columnOf = [&](std::size_t offset) {

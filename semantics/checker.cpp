@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, kCheckCategories.size()> kCategoryNames =
 
 // A chunk of a streamed text is about this size; a shorter text given whole
 // is cut into smaller ones, so that its lines still spread over the threads.
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
 
 std::int64_t LineBreaks(std::string_view text) {
