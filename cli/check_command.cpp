@@ -90,6 +90,7 @@ semantics::CheckOptions CheckOptionsOf(const CliCall& call) {
 semantics::CheckOptions CountingOptions(const CliCall& call) {
     semantics::CheckOptions options = CheckOptionsOf(call);
     options.suggestedWords = 0;
+    options.countOnly = true;
     return options;
 }
 

@@ -91,6 +91,11 @@ std::string DumpJson(const Json& value) {
 
 // A TSV field appended to `out`: tabs and line breaks would split the row.
 void AppendTsvField(const Cell& cell, std::string& out) {
+    // A number has none: the rows of a long check are mostly numbers.
+    if (const auto* integer = std::get_if<std::int64_t>(&cell)) {
+        AppendInteger(*integer, out);
+        return;
+    }
     const std::size_t start = out.size();
     AppendCellText(cell, out);
     for (std::size_t i = start; i < out.size(); ++i) {

@@ -39,7 +39,7 @@ StyleIndex::StyleIndex(const StyleList& list, const Lexicon& lexicon) {
     // A later entry with the same words replaces an earlier one.
     std::unordered_set<std::u16string> seen;
     for (auto it = given.rbegin(); it != given.rend(); ++it) {
-        CompiledStyleEntry entry{it->kind, it->hint, it->words};
+        CompiledStyleEntry entry{it->kind, it->hint, it->words, {}};
         std::u16string key;
         for (StyleWord& word : entry.words) {
             if (!word.exact) {
@@ -53,18 +53,27 @@ StyleIndex::StyleIndex(const StyleList& list, const Lexicon& lexicon) {
         }
         if (seen.insert(std::move(key)).second) entries_.push_back(std::move(entry));
     }
+    for (CompiledStyleEntry& entry : entries_) {
+        for (const StyleWord& word : entry.words)
+            entry.lemmaIds.push_back(word.exact ? WordTable::NotFound
+                                                : lemmaIds_.Intern(word.forms[0]));
+    }
+    byLemma_.resize(lemmaIds_.size());
     for (const CompiledStyleEntry& entry : entries_) {
         const StyleWord& first = entry.words.front();
-        for (const std::u16string& form : first.forms)
-            (first.exact ? byForm_ : byLemma_)[form].push_back(&entry);
-    }
-    for (Map* map : {&byLemma_, &byForm_}) {
-        for (auto& [key, entries] : *map) {
-            std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
-                return a->words.size() > b->words.size();
-            });
+        if (first.exact) {
+            for (const std::u16string& form : first.forms) byForm_[form].push_back(&entry);
+        } else {
+            byLemma_[entry.lemmaIds.front()].push_back(&entry);
         }
     }
+    const auto longestFirst = [](Entries& entries) {
+        std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+            return a->words.size() > b->words.size();
+        });
+    };
+    for (Entries& entries : byLemma_) longestFirst(entries);
+    for (auto& [key, entries] : byForm_) longestFirst(entries);
 }
 
 namespace {
@@ -72,20 +81,23 @@ namespace {
 constexpr std::uint32_t kNone = WordTable::NotFound;
 
 // What a thread of a run knows of one distinct word as written.
+// Kept small: a thread keeps one for each of many thousand words.
 struct WordInfo {
     bool looked = false;
     // Spelling and alphabets.
     SpellingVerdict verdict = SpellingVerdict::Unchecked;
-    std::u16string foreignLetters;             // letters of the smaller alphabet of a mixed part
-    bool latinForeign = false;                 // they are Latin letters in a Cyrillic word
-    std::size_t suggestions = kNoSuggestions;  // the run's place for its suggestions
+    // The letters of the smaller alphabet of a mixed part, in
+    // LineChecker::State::foreign_; kNone when no part mixes alphabets.
+    std::uint32_t foreign = kNone;
+    bool latinForeign = false;                   // they are Latin letters in a Cyrillic word
+    std::uint32_t suggestions = kNoSuggestions;  // the run's place for its suggestions
     // Its group in the analysis of the text, for repeats (a word no group
     // takes has one of its own: past the analysis's groups), and whether it
     // is a function word.
     std::uint32_t group = kNone;
     bool functionWord = false;
-    // Its lemmas, for style: lemmaCount of them in lemmaPool_ from firstLemma
-    // (in LineChecker::State::lemmas_).
+    // Its lemmas that style entries know, for style: lemmaCount of them in
+    // lemmaPool_ from firstLemma (their StyleIndex::LemmaId).
     std::uint32_t firstLemma = 0;
     std::uint32_t lemmaCount = 0;
     // The style entries that may start at it (in stylePool_).
@@ -116,15 +128,15 @@ std::string Quoted(std::u16string_view word) {
     return out;
 }
 
-std::string MixedHint(const WordInfo& info) {
-    std::string hint = info.latinForeign ? "Латинск" : "Русск";
-    const bool several = info.foreignLetters.size() > 1;
+std::string MixedHint(std::u16string_view foreignLetters, bool latinForeign) {
+    std::string hint = latinForeign ? "Латинск" : "Русск";
+    const bool several = foreignLetters.size() > 1;
     hint += several ? "ие буквы " : "ая буква ";
-    for (std::size_t i = 0; i < info.foreignLetters.size(); ++i) {
+    for (std::size_t i = 0; i < foreignLetters.size(); ++i) {
         if (i > 0) hint += ", ";
-        hint += Quoted(std::u16string_view(info.foreignLetters).substr(i, 1));
+        hint += Quoted(foreignLetters.substr(i, 1));
     }
-    hint += info.latinForeign ? " в русском слове" : " в латинском слове";
+    hint += latinForeign ? " в русском слове" : " в латинском слове";
     return hint;
 }
 
@@ -144,6 +156,7 @@ struct LineChecker::State {
     void Check(std::string_view line, std::int64_t lineNumber, std::size_t lineOffset,
                std::stop_token stop, LineFindings& out) {
         found_.clear();
+        counts_ = &out.counts;
         Tokenise(line, stop);
         const std::size_t n = tokens_.words.size();
         if (n > 0) {
@@ -153,6 +166,12 @@ struct LineChecker::State {
             if (styles_ != nullptr) FindStyle();
         }
         Emit(line, lineNumber, lineOffset, out);
+    }
+
+    // Counts a finding of `category`; whether to make it (a counting run makes none).
+    bool Counted(CheckCategory category) {
+        counts_->Add(category);
+        return !options_.countOnly;
     }
 
     bool NeedsWritten() const {
@@ -222,15 +241,17 @@ struct LineChecker::State {
             inAddress_[i] = a < addresses.size() && addresses[a].begin < span.end;
             if (inAddress_[i]) continue;
             const ByteSpan bytes{span.begin, span.end};
-            if (!info.foreignLetters.empty()) {
-                if (options_.categories.Has(CheckCategory::MixedAlphabet))
+            if (info.foreign != kNone) {
+                if (options_.categories.Has(CheckCategory::MixedAlphabet) &&
+                    Counted(CheckCategory::MixedAlphabet))
                     found_.push_back({bytes,
                                       CheckCategory::MixedAlphabet,
                                       StyleKind::None,
                                       {},
-                                      MixedHint(info),
+                                      MixedHint(foreign_[info.foreign], info.latinForeign),
                                       0});
-            } else if (info.verdict == SpellingVerdict::Misspelled) {
+            } else if (info.verdict == SpellingVerdict::Misspelled &&
+                       Counted(CheckCategory::Spelling)) {
                 found_.push_back({bytes, CheckCategory::Spelling, StyleKind::None, {}, {}, id});
             }
         }
@@ -254,8 +275,10 @@ struct LineChecker::State {
             info.firstLemma = static_cast<std::uint32_t>(lemmaPool_.size());
             info.firstStyles = static_cast<std::uint32_t>(stylePool_.size());
             const auto addLemma = [&](std::u16string_view one) {
-                lemmaPool_.push_back(lemmas_.Intern(one));
-                if (const StyleIndex::Entries* entries = styles_->ByLemma(one))
+                const std::uint32_t id = styles_->LemmaId(one);
+                if (id == kNone) return;
+                lemmaPool_.push_back(id);
+                if (const StyleIndex::Entries* entries = styles_->ByLemma(id))
                     stylePool_.push_back(entries);
             };
             if (!AddAnalysedLemmas(normalised, addLemma)) {
@@ -271,6 +294,7 @@ struct LineChecker::State {
         if (!NeedsWritten()) return;
         const WrittenWord word = ReadWrittenWord(written);
         if (word.mixed) {
+            std::u16string letters;
             for (const std::u16string_view part : HyphenParts(word.clean)) {
                 const WrittenWord p = ReadWrittenWord(part);
                 if (!p.mixed) continue;
@@ -278,13 +302,15 @@ struct LineChecker::State {
                 for (const char16_t unit : part) {
                     const bool foreign =
                         info.latinForeign ? IsLatinLetter(unit) : IsCyrillicLetter(unit);
-                    if (foreign && info.foreignLetters.find(unit) == std::u16string::npos)
-                        info.foreignLetters += unit;
+                    if (foreign && letters.find(unit) == std::u16string::npos) letters += unit;
                 }
             }
+            if (!letters.empty()) {
+                info.foreign = static_cast<std::uint32_t>(foreign_.size());
+                foreign_.push_back(std::move(letters));
+            }
         }
-        if (!info.foreignLetters.empty() || !options_.categories.Has(CheckCategory::Spelling))
-            return;
+        if (info.foreign != kNone || !options_.categories.Has(CheckCategory::Spelling)) return;
         if (checker_.userDictionary.Contains(normalised)) {
             info.verdict = SpellingVerdict::Correct;
             return;
@@ -327,7 +353,8 @@ struct LineChecker::State {
         for (std::size_t i = 0; i < n; ++i) {
             if (!Significant(i)) continue;
             Seen& seen = lastSeen_[wordInfo_[wordIds_[i]].group];
-            if (seen.line == lineSerial_ && i - seen.word <= window) {
+            if (seen.line == lineSerial_ && i - seen.word <= window &&
+                Counted(CheckCategory::Repeat)) {
                 const std::u16string before(WrittenAt(line, seen.word));
                 const SourceSpan span = tokens_.spans[i];
                 found_.push_back({{span.begin, span.end},
@@ -350,7 +377,7 @@ struct LineChecker::State {
         for (std::size_t i = 1; i <= n; ++i) {
             if (i < n && !tokens_.words[i].sentenceStart) continue;
             const std::size_t words = i - first;
-            if (words > most) {
+            if (words > most && Counted(CheckCategory::LongSentence)) {
                 std::size_t end = tokens_.spans[i - 1].end;
                 while (end < line.size() && ClosesSentence(line[end])) ++end;
                 found_.push_back(
@@ -366,10 +393,9 @@ struct LineChecker::State {
         }
     }
 
-    bool HasLemma(const WordInfo& info, std::u16string_view lemma) const {
-        for (std::uint32_t l = info.firstLemma; l < info.firstLemma + info.lemmaCount; ++l)
-            if (lemmas_.Word(lemmaPool_[l]) == lemma) return true;
-        return false;
+    bool HasLemma(const WordInfo& info, std::uint32_t lemmaId) const {
+        const auto first = lemmaPool_.begin() + info.firstLemma;
+        return std::find(first, first + info.lemmaCount, lemmaId) != first + info.lemmaCount;
     }
 
     // Whether the entry's words stand at i, i + 1, ... in one sentence.
@@ -384,7 +410,7 @@ struct LineChecker::State {
                 const std::u16string_view form = tokens_.Word(tokens_.words[at]);
                 if (std::find(word.forms.begin(), word.forms.end(), form) == word.forms.end())
                     return false;
-            } else if (!HasLemma(wordInfo_[wordIds_[at]], word.forms[0])) {
+            } else if (!HasLemma(wordInfo_[wordIds_[at]], entry.lemmaIds[k])) {
                 return false;
             }
         }
@@ -407,12 +433,13 @@ struct LineChecker::State {
                 continue;
             }
             const std::size_t last = i + best->words.size() - 1;
-            found_.push_back({{tokens_.spans[i].begin, tokens_.spans[last].end},
-                              CheckCategory::Style,
-                              best->kind,
-                              best->hint,
-                              {},
-                              0});
+            if (Counted(CheckCategory::Style))
+                found_.push_back({{tokens_.spans[i].begin, tokens_.spans[last].end},
+                                  CheckCategory::Style,
+                                  best->kind,
+                                  best->hint,
+                                  {},
+                                  0});
             i = last + 1;
         }
     }
@@ -420,17 +447,21 @@ struct LineChecker::State {
     void Emit(std::string_view line, std::int64_t lineNumber, std::size_t lineOffset,
               LineFindings& out) {
         if (found_.empty()) return;
-        std::sort(found_.begin(), found_.end(), [](const LineFinding& a, const LineFinding& b) {
+        const auto textOrder = [](const LineFinding& a, const LineFinding& b) {
             if (a.bytes.begin != b.bytes.begin) return a.bytes.begin < b.bytes.begin;
             if (a.bytes.end != b.bytes.end) return a.bytes.end > b.bytes.end;
             return a.category < b.category;
-        });
+        };
+        // Most lines have only their misspelled words, found in order.
+        if (!std::is_sorted(found_.begin(), found_.end(), textOrder))
+            std::sort(found_.begin(), found_.end(), textOrder);
         offsets_.clear();
         for (const LineFinding& f : found_) {
             offsets_.push_back(f.bytes.begin);
             offsets_.push_back(f.bytes.end);
         }
-        std::sort(offsets_.begin(), offsets_.end());
+        if (!std::is_sorted(offsets_.begin(), offsets_.end()))
+            std::sort(offsets_.begin(), offsets_.end());
         offsets_.erase(std::unique(offsets_.begin(), offsets_.end()), offsets_.end());
         const std::vector<std::int64_t> columns = DisplayColumns(line, offsets_);
         const auto columnOf = [&](std::size_t offset) {
@@ -461,6 +492,19 @@ struct LineChecker::State {
         }
     }
 
+    void ForgetWordsIfMany() {
+        // Some tens of MB a thread; more than the written forms of a long real text.
+        constexpr std::size_t kMostWords = std::size_t{1} << 19;
+        if (words_.size() < kMostWords) return;
+        words_ = WordTable();
+        wordInfo_.clear();
+        foreign_.clear();
+        ungrouped_ = WordTable();
+        lemmaPool_.clear();
+        stylePool_.clear();
+        lastSeen_.clear();
+    }
+
     // Whole lines, one after another.
     void CheckLines(std::string_view text, std::int64_t firstLine, std::size_t offset,
                     const std::stop_token& stop, LineFindings& out) {
@@ -489,9 +533,9 @@ struct LineChecker::State {
     std::u16string stemScratch_;
     WordTable words_;  // the words met, as written
     std::vector<WordInfo> wordInfo_;
-    WordTable ungrouped_;  // normalised words that no group of the analysis takes
-    WordTable lemmas_;
-    std::vector<std::uint32_t> lemmaPool_;               // the lemmas of each word met
+    std::vector<std::u16string> foreign_;   // the foreign letters of mixed words
+    WordTable ungrouped_;                   // normalised words that no group of the analysis takes
+    std::vector<std::uint32_t> lemmaPool_;  // the lemmas of each word met that style entries know
     std::vector<const StyleIndex::Entries*> stylePool_;  // the entries that may start at it
     // The line's words: as written one after another (each ends at its
     // writtenEnds_), their hashes and ids in words_, whether inside an address.
@@ -508,6 +552,7 @@ struct LineChecker::State {
     std::vector<Seen> lastSeen_;
     std::uint64_t lineSerial_ = 0;
     std::vector<LineFinding> found_;
+    FindingCounts* counts_ = nullptr;  // the lines' at hand
     std::vector<std::size_t> offsets_;
 };
 
@@ -525,6 +570,7 @@ void LineFindings::Clear() {
     texts.clear();
     places.clear();
     misspelled.clear();
+    counts = {};
 }
 
 LineChecker::LineChecker(const Checker::Impl& checker, const TextAnalysis::Data& analysis,
@@ -542,9 +588,11 @@ std::u16string_view LineChecker::Misspelled(std::uint32_t id) const {
     return state_->words_.Word(id);
 }
 
-std::size_t& LineChecker::SuggestionsOf(std::uint32_t id) {
+std::uint32_t& LineChecker::SuggestionsOf(std::uint32_t id) {
     return state_->wordInfo_[id].suggestions;
 }
+
+void LineChecker::ForgetWordsIfMany() { state_->ForgetWordsIfMany(); }
 
 }  // namespace detail
 

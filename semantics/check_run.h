@@ -33,7 +33,8 @@ CheckLemma LemmaForChecks(const Lexicon& lexicon, std::u16string_view normalised
 struct CompiledStyleEntry {
     StyleKind kind = StyleKind::None;
     std::string hint;
-    std::vector<StyleWord> words;  // forms: the lemma, or the exact forms when `exact`
+    std::vector<StyleWord> words;         // forms: the lemma, or the exact forms when `exact`
+    std::vector<std::uint32_t> lemmaIds;  // each word's lemma in StyleIndex::LemmaId; exact: none
 };
 
 // The style entries by their first word, so that each word of a text is one
@@ -42,8 +43,13 @@ class StyleIndex {
 public:
     StyleIndex(const StyleList& list, const Lexicon& lexicon);
     using Entries = std::vector<const CompiledStyleEntry*>;  // the longest first
-    // Entries whose first word may match by lemma / by exact form; null when none.
-    const Entries* ByLemma(std::u16string_view lemma) const { return Find(byLemma_, lemma); }
+    // The number of a lemma some entry's word matches by, or WordTable::NotFound:
+    // a word of a text needs to keep only those of its lemmas that have one.
+    std::uint32_t LemmaId(std::u16string_view lemma) const { return lemmaIds_.Find(lemma); }
+    // Entries whose first word may match by lemma (its LemmaId) / by exact form; null when none.
+    const Entries* ByLemma(std::uint32_t lemmaId) const {
+        return byLemma_[lemmaId].empty() ? nullptr : &byLemma_[lemmaId];
+    }
     const Entries* ByForm(std::u16string_view form) const { return Find(byForm_, form); }
 
 private:
@@ -59,7 +65,8 @@ private:
         return found == map.end() ? nullptr : &found->second;
     }
     std::vector<CompiledStyleEntry> entries_;
-    Map byLemma_;
+    WordTable lemmaIds_;
+    std::vector<Entries> byLemma_;  // by lemma id
     Map byForm_;
 };
 
@@ -118,12 +125,13 @@ struct LineFindings {
     static constexpr std::size_t kNotInTexts = static_cast<std::size_t>(-1);
     std::vector<Places> places;
     std::vector<std::pair<std::size_t, std::uint32_t>> misspelled;
+    FindingCounts counts;  // of every finding, also those a counting run does not make
 
     void Finish();
     void Clear();
 };
 
-inline constexpr std::size_t kNoSuggestions = static_cast<std::size_t>(-1);
+inline constexpr std::uint32_t kNoSuggestions = 0xFFFFFFFF;
 
 // Checks whole lines for one thread of a run, and keeps what it learns of each
 // distinct word for the rest of the run.
@@ -143,7 +151,13 @@ public:
     // A misspelled word as written, by its number in LineFindings::misspelled,
     // and a place to keep what was found for it.
     std::u16string_view Misspelled(std::uint32_t id) const;
-    std::size_t& SuggestionsOf(std::uint32_t id);  // kNoSuggestions until set
+    std::uint32_t& SuggestionsOf(std::uint32_t id);  // kNoSuggestions until set
+
+    // Forgets the words met when they are many, so that a text of many
+    // distinct words takes no more room than a few of them: what is known of
+    // a word is worked out again when it comes again. Invalidates the
+    // numbers of misspelled words handed out so far.
+    void ForgetWordsIfMany();
 
 private:
     struct State;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -19,7 +20,7 @@ constexpr std::array<std::string_view, kCheckCategories.size()> kCategoryNames =
 
 // A chunk of a streamed text is about this size; a shorter text given whole
 // is cut into smaller ones, so that its lines still spread over the threads.
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
 
 std::int64_t LineBreaks(std::string_view text) {
@@ -161,50 +162,71 @@ struct TextChecker::State {
         if (used >= 2 * threads) RunBatch();
     }
 
+    // Checks the chunks submitted while the calling thread hands over the
+    // findings of the batch before; those of this batch are handed over with
+    // the next one, or by HandOver.
     void RunBatch() {
         if (used == 0) return;
         const std::size_t workers = std::min(threads, used);
         while (lines.size() < workers)
             lines.push_back(std::make_unique<detail::LineChecker>(checker.impl(), analysis.data(),
                                                                   cache, options));
+        // Once the words to suggest for are all known, the rest only look
+        // them up, which each thread does for its own chunks.
+        const bool suggestionsKnown = suggestionPlaces.size() >= options.suggestedWords;
         std::atomic<std::size_t> nextChunk{0};
         std::atomic<std::size_t> nextWorker{0};
+        const std::thread::id caller = std::this_thread::get_id();
         RunOnThreads(static_cast<unsigned>(workers), [&] {
+            if (std::this_thread::get_id() == caller) HandOver();
             detail::LineChecker& worker = *lines[nextWorker++];
             for (std::size_t c = nextChunk++; c < used; c = nextChunk++) {
                 Chunk& chunk = batch[c];
                 chunk.checker = &worker;
                 worker.CheckLines(chunk.text, chunk.firstLine, chunk.offset, stop, chunk.found);
                 chunk.found.Finish();
+                if (suggestionsKnown) AddSuggestions(chunk);
             }
         });
         for (std::size_t c = 0; c < used; ++c) {
             Chunk& chunk = batch[c];
-            AddSuggestions(chunk);
-            for (const FindingView& finding : chunk.found.findings) counts.Add(finding.category);
-            if (!chunk.found.findings.empty()) take(chunk.found.findings);
+            if (!suggestionsKnown) AddSuggestions(chunk);
+            counts.Add(chunk.found.counts);
         }
+        for (const auto& line : lines) line->ForgetWordsIfMany();
+        std::swap(batch, checked);
+        checkedUsed = used;
         used = 0;
     }
 
-    // In text order, so that which words get suggestions never depends on the threads.
+    void HandOver() {
+        for (std::size_t c = 0; c < checkedUsed; ++c) {
+            const Chunk& chunk = checked[c];
+            if (!chunk.found.findings.empty()) take(chunk.found.findings);
+        }
+        checkedUsed = 0;
+    }
+
+    // In text order, so that which words get suggestions never depends on the
+    // threads: the words met first get them. Once those are all known, only
+    // looks them up.
     void AddSuggestions(Chunk& chunk) {
         for (const auto& [index, id] : chunk.found.misspelled) {
-            std::size_t& place = chunk.checker->SuggestionsOf(id);
+            std::uint32_t& place = chunk.checker->SuggestionsOf(id);
             if (place == detail::kNoSuggestions) {
                 const std::u16string_view written = chunk.checker->Misspelled(id);
                 const auto known = suggestionPlaces.find(written);
                 if (known != suggestionPlaces.end()) {
                     place = known->second;
-                } else {
+                } else if (suggestionPlaces.size() < options.suggestedWords) {
                     Suggested& made = suggested.emplace_back();
-                    if (suggested.size() <= options.suggestedWords) {
-                        for (const std::u16string& word : checker.impl().speller->Suggest(written))
-                            made.words.push_back(ToUtf8(word));
-                    }
+                    for (const std::u16string& word : checker.impl().speller->Suggest(written))
+                        made.words.push_back(ToUtf8(word));
                     made.hint = Checker::SpellingHint(made.words);
-                    place = suggested.size() - 1;
+                    place = static_cast<std::uint32_t>(suggested.size() - 1);
                     suggestionPlaces.emplace(std::u16string(written), place);
+                } else {
+                    place = kUnsuggested;
                 }
             }
             FindingView& finding = chunk.found.findings[index];
@@ -227,11 +249,14 @@ struct TextChecker::State {
     std::int64_t nextLine = 1;
     std::size_t nextOffset = 0;
     std::deque<Chunk> batch;
-    std::size_t used = 0;  // the chunks of the batch at hand
+    std::size_t used = 0;         // the chunks of the batch at hand
+    std::deque<Chunk> checked;    // the batch checked last
+    std::size_t checkedUsed = 0;  // its chunks whose findings are still to hand over
     FindingCounts counts;
-    // Every misspelled word met, with its suggestions (the first
-    // options.suggestedWords of them) and its hint.
-    std::deque<Suggested> suggested;
+    // The first options.suggestedWords distinct misspelled words met, with
+    // their suggestions and hints, after the one place of every later word.
+    static constexpr std::uint32_t kUnsuggested = 0;
+    std::deque<Suggested> suggested{Suggested{{}, Checker::SpellingHint({})}};
     std::unordered_map<std::u16string, std::size_t, Hash, std::equal_to<>> suggestionPlaces;
 };
 
@@ -282,6 +307,7 @@ void TextChecker::Finish() {
     s.pending.clear();
     s.scanned = 0;
     s.RunBatch();
+    s.HandOver();
 }
 
 const FindingCounts& TextChecker::counts() const { return state_->counts; }

@@ -96,6 +96,9 @@ struct CheckOptions {
     // of a run, in text order (a word takes about a millisecond); the others
     // get none. 0: none at all (Checker::Suggest gives them when needed).
     std::size_t suggestedWords = 1000;
+    // Only the counts are wanted (TextChecker::counts): no finding is made or
+    // handed over, so that counting skips what only showing one needs.
+    bool countOnly = false;
 };
 
 // A finding as a run over a long text hands it over: the same fields, its
@@ -122,6 +125,9 @@ struct FindingCounts {
         return byCategory[static_cast<std::size_t>(c)];
     }
     void Add(CheckCategory c) { ++byCategory[static_cast<std::size_t>(c)]; }
+    void Add(const FindingCounts& more) {
+        for (std::size_t i = 0; i < byCategory.size(); ++i) byCategory[i] += more.byCategory[i];
+    }
 };
 // Puts the counts into the metrics' spellingErrors, styleFindings,
 // longSentences and repeats.

@@ -247,14 +247,30 @@ std::string Cp1251ToUtf8Resolved(std::string_view text) {
 
 void AppendCp1251AsUtf8(std::string_view text, std::string& out) {
     const Tables& tables = GetTables();
+    // Written in place: millions of short fragments go through here.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * text.size());  // every character of the code page is in the BMP
+    char* to = out.data() + start;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
-            out += c;
-        } else {
-            AppendUtf8(out, tables.toUnit[byte]);
+            *to++ = c;
+            continue;
         }
+        const char16_t unit = tables.toUnit[byte];
+        if (unit < 0x80) {
+            *to++ = static_cast<char>(unit);
+            continue;
+        }
+        if (unit < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (unit >> 6));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (unit >> 12));
+            *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        }
+        *to++ = static_cast<char>(0x80 | (unit & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 int Utf8SequenceLength(std::string_view bytes) {

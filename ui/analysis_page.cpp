@@ -80,6 +80,7 @@ semantics::FindingCounts CountFindings(const Text& text, const semantics::TextAn
                                        const semantics::Checker& checker, std::stop_token stop) {
     semantics::CheckOptions options;
     options.suggestedWords = 0;
+    options.countOnly = true;
     semantics::TextChecker checks(
         checker, analysis, options, [](std::span<const semantics::FindingView>) {}, stop);
     checks.Feed(text);

@@ -368,6 +368,41 @@ TEST(ChecksTest, ATextFedInPartsGivesWhatItGivesWhole) {
     }
 }
 
+TEST(ChecksTest, ACountingRunCountsWhatAFullRunFinds) {
+    // Every category, in several lines: a mixed word is no misspelling, a
+    // style expression spans words, a repeat's first word is not flagged.
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "В целях оптимизации карова дала малако, мoлоко и молоко; кот видел кота, "
+                "а кот видел кота снова и снова, и это было очень важно для нас всех, кто "
+                "видел, как кот и кошка сидели на окне и смотрели на улицу долго.\n";
+    const Text engine = Utf8ToCp1251(text);
+    const TextAnalysis analysis = AnalyseText(engine, *InstalledLexicon());
+    const auto countsOf = [&](const CheckOptions& options, std::size_t& handedOver) {
+        TextChecker checker(Installed(), analysis, options,
+                            [&handedOver](std::span<const FindingView> found) {
+                                handedOver += found.size();
+                            });
+        checker.Feed(engine);
+        checker.Finish();
+        return checker.counts();
+    };
+    CheckOptions counting;
+    counting.countOnly = true;
+    std::size_t findings = 0;
+    std::size_t none = 0;
+    const FindingCounts full = countsOf({}, findings);
+    const FindingCounts counted = countsOf(counting, none);
+    EXPECT_EQ(none, 0u);
+    EXPECT_EQ(counted.byCategory, full.byCategory);
+    std::int64_t total = 0;
+    for (const CheckCategory category : kCheckCategories) {
+        EXPECT_GT(full[category], 0) << CategoryName(category);
+        total += full[category];
+    }
+    EXPECT_EQ(total, static_cast<std::int64_t>(findings));
+}
+
 TEST(ChecksTest, SuggestionsAreLookedForTheFirstWordsOfARun) {
     CheckOptions options = Only(CheckCategory::Spelling);
     options.suggestedWords = 1;
