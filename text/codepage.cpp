@@ -52,22 +52,29 @@ const Tables& GetTables() {
     return tables;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// Writes a code point's UTF-8 (one to four bytes) at `out`; returns the end.
+char* WriteUtf8(char32_t cp, char* out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    char bytes[4];
+    out.append(bytes, WriteUtf8(cp, bytes));
 }
 
 // Writes "&#<decimal>;" (at most ten characters); returns its length.
@@ -255,20 +262,9 @@ void AppendCp1251AsUtf8(std::string_view text, std::string& out) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
             *to++ = c;
-            continue;
-        }
-        const char16_t unit = tables.toUnit[byte];
-        if (unit < 0x80) {
-            *to++ = static_cast<char>(unit);
-            continue;
-        }
-        if (unit < 0x800) {
-            *to++ = static_cast<char>(0xC0 | (unit >> 6));
         } else {
-            *to++ = static_cast<char>(0xE0 | (unit >> 12));
-            *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            to = WriteUtf8(tables.toUnit[byte], to);
         }
-        *to++ = static_cast<char>(0x80 | (unit & 0x3F));
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
