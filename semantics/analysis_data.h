@@ -125,6 +125,9 @@ inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 // grown arrays) in its arenas, where it would stay in the process's memory
 // while the rows take room of their own.
 void ReturnFreePages();
+// A text of at most this many distinct words frees too little for that to be
+// worth the call (the window analyses short texts at every change).
+inline constexpr std::size_t kFewWordsToTrim = 8192;
 
 // The size of the chunks that the pass hands to its lanes (tests make it small).
 void SetChunkSize(std::size_t bytes);

@@ -290,7 +290,7 @@ std::shared_ptr<const TextAnalysis::Data> BuildAnalysis(
     data->writtenWithYo = MostFrequentSpellings(words, spellings);
     candidates = {};
     lemmaOf = {};
-    if (words.size() > kBlock) ReturnFreePages();
+    if (words.size() > kFewWordsToTrim) ReturnFreePages();
     ReportProgress(progress, 95);
 
     data->words = std::move(words);

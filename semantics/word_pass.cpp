@@ -242,7 +242,7 @@ public:
             other.words = WordTable();
         }
         // Before the grouping and the rows take room of their own.
-        if (lanes_.size() > 1) ReturnFreePages();
+        if (lanes_.size() > 1 && first.words.size() > kFewWordsToTrim) ReturnFreePages();
         const auto firstChunk = std::find_if(starts_.begin(), starts_.end(),
                                              [](const ChunkStart& c) { return c.hasWords; });
         if (firstChunk != starts_.end() && !firstChunk->sentenceStart) ++first.sentenceStarts;
